@@ -1,0 +1,123 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <map>
+
+namespace eh::app {
+namespace {
+
+bool ParseInt(const std::string& text, long long& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end;
+}
+
+bool ParseDouble(const std::string& text, double& out) {
+  if (text.empty()) return false;
+  size_t used = 0;
+  try {
+    out = std::stod(text, &used);
+  } catch (...) {
+    return false;
+  }
+  return used == text.size() && std::isfinite(out);
+}
+
+}  // namespace
+
+std::string Usage() {
+  return "usage: emberhold [--level N] [--save PATH] [--reset] [--seed S] [--assets DIR]\n"
+         "                 [--headless] [--seconds T] [--autoplay] [--screenshot FILE.png]\n"
+         "                 [--validate] [--log-level debug|info|warn|error] [--help]\n";
+}
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args) {
+  ParseResult r;
+  AppOptions& o = r.options;
+  using Setter = std::function<std::string(const std::string&)>;  // returns an error or ""
+  const std::map<std::string, Setter> valued = {
+      {"--level",
+       [&](const std::string& v) {
+         long long n;
+         if (!ParseInt(v, n) || n < 1 || n > 1000000) return std::string("--level wants a level number of 1 or more");
+         o.level = static_cast<int>(n);
+         return std::string();
+       }},
+      {"--save",
+       [&](const std::string& v) {
+         if (v.empty()) return std::string("--save wants a file path");
+         o.save = v;
+         return std::string();
+       }},
+      {"--seed",
+       [&](const std::string& v) {
+         long long n;
+         if (!ParseInt(v, n) || n < 0) return std::string("--seed wants a whole number of 0 or more");
+         o.seed = static_cast<uint64_t>(n);
+         return std::string();
+       }},
+      {"--assets",
+       [&](const std::string& v) {
+         if (v.empty()) return std::string("--assets wants a folder");
+         o.assets = v;
+         return std::string();
+       }},
+      {"--seconds",
+       [&](const std::string& v) {
+         double s;
+         if (!ParseDouble(v, s) || s <= 0) return std::string("--seconds wants a time in seconds above 0");
+         o.seconds = s;
+         return std::string();
+       }},
+      {"--screenshot",
+       [&](const std::string& v) {
+         if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return std::string("--screenshot wants a .png file");
+         o.screenshot = v;
+         return std::string();
+       }},
+      {"--log-level",
+       [&](const std::string& v) {
+         if (!ParseLogLevel(v, o.logLevel)) return std::string("--log-level wants debug, info, warn or error");
+         return std::string();
+       }},
+  };
+  const std::map<std::string, bool*> flags = {
+      {"--reset", &o.reset},       {"--headless", &o.headless}, {"--autoplay", &o.autoplay},
+      {"--validate", &o.validate}, {"--help", &o.help},         {"-h", &o.help},
+  };
+  for (size_t i = 0; i < args.size(); ++i) {
+    std::string arg = args[i];
+    std::string value;
+    bool hasInlineValue = false;
+    if (const size_t eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
+      value = arg.substr(eq + 1);
+      arg = arg.substr(0, eq);
+      hasInlineValue = true;
+    }
+    if (auto f = flags.find(arg); f != flags.end() && !hasInlineValue) {
+      *f->second = true;
+      continue;
+    }
+    auto v = valued.find(arg);
+    if (v == valued.end()) {
+      r.error = arg.rfind("-", 0) == 0 ? "unknown flag " + arg : "unexpected argument " + arg;
+      return r;
+    }
+    if (!hasInlineValue) {
+      if (i + 1 >= args.size()) {
+        r.error = arg + " needs a value";
+        return r;
+      }
+      value = args[++i];
+    }
+    if (std::string e = v->second(value); !e.empty()) {
+      r.error = e + " (got '" + value + "')";
+      return r;
+    }
+  }
+  return r;
+}
+
+}  // namespace eh::app

@@ -1,0 +1,36 @@
+#pragma once
+// The command line of `emberhold`.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+
+namespace eh::app {
+
+struct AppOptions {
+  std::optional<int> level;         // --level N: play this level [Limit: >= 1]
+  std::optional<std::string> save;  // --save PATH: save file (":memory:" keeps nothing)
+  bool reset = false;               // --reset: start from an empty save
+  uint64_t seed = 1;                // --seed S
+  std::optional<std::string> assets;  // --assets DIR: content folder
+  bool headless = false;            // --headless: no window, GL or audio device
+  std::optional<double> seconds;    // --seconds T: stop after T s of game time [Limit: > 0]
+  bool autoplay = false;            // --autoplay: the built-in bot plays
+  std::optional<std::string> screenshot;  // --screenshot FILE.png
+  bool validate = false;            // --validate: check the content and exit
+  LogLevel logLevel = LogLevel::Info;
+  bool help = false;
+};
+
+struct ParseResult {
+  AppOptions options;
+  std::string error;  // one line naming the bad argument; empty when the line was good
+  bool ok() const { return error.empty(); }
+};
+
+ParseResult ParseCommandLine(const std::vector<std::string>& args);
+std::string Usage();
+
+}  // namespace eh::app

@@ -1,0 +1,66 @@
+#include "engine/core/log.h"
+
+#include <cstdio>
+#include <vector>
+
+namespace eh {
+namespace {
+LogLevel gLevel = LogLevel::Info;
+LogSink gSink;
+
+const char* LevelName(LogLevel level) {
+  switch (level) {
+    case LogLevel::Debug: return "debug";
+    case LogLevel::Info: return "info";
+    case LogLevel::Warn: return "warn";
+    case LogLevel::Error: return "error";
+    default: return "";
+  }
+}
+}  // namespace
+
+bool ParseLogLevel(std::string_view text, LogLevel& out) {
+  for (LogLevel l : {LogLevel::Debug, LogLevel::Info, LogLevel::Warn, LogLevel::Error}) {
+    if (text == LevelName(l)) {
+      out = l;
+      return true;
+    }
+  }
+  return false;
+}
+
+void SetLogLevel(LogLevel level) { gLevel = level; }
+LogLevel GetLogLevel() { return gLevel; }
+void SetLogSink(LogSink sink) { gSink = std::move(sink); }
+
+void LogLine(LogLevel level, const std::string& line) {
+  if (level < gLevel) return;
+  if (gSink) {
+    gSink(level, line);
+    return;
+  }
+  std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+}
+
+LogCapture::LogCapture() : previousLevel_(gLevel) {
+  gLevel = LogLevel::Debug;
+  SetLogSink([this](LogLevel level, const std::string& line) {
+    lines_.push_back(line);
+    levels_.push_back(level);
+  });
+}
+
+LogCapture::~LogCapture() {
+  SetLogSink({});
+  gLevel = previousLevel_;
+}
+
+int LogCapture::Count(std::string_view needle, LogLevel level) const {
+  int n = 0;
+  for (size_t i = 0; i < lines_.size(); ++i) {
+    if (levels_[i] >= level && lines_[i].find(needle) != std::string::npos) ++n;
+  }
+  return n;
+}
+
+}  // namespace eh
