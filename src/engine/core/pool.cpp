@@ -7,6 +7,12 @@
 #include <vector>
 
 namespace eh::pool {
+
+#if defined(__SANITIZE_ADDRESS__)
+// Under AddressSanitizer every block comes from the heap, so use-after-free is still caught.
+void* Allocate(size_t bytes) { return ::operator new(bytes); }
+void Free(void* p, size_t) { ::operator delete(p); }
+#else
 namespace {
 
 constexpr size_t kGranule = 16;
@@ -35,11 +41,6 @@ Pools& Get() {
 
 }  // namespace
 
-#if defined(__SANITIZE_ADDRESS__)
-// Under AddressSanitizer every block comes from the heap, so use-after-free is still caught.
-void* Allocate(size_t bytes) { return ::operator new(bytes); }
-void Free(void* p, size_t) { ::operator delete(p); }
-#else
 void* Allocate(size_t bytes) {
   const size_t cls = (bytes + kGranule - 1) / kGranule;
   if (cls == 0 || cls > kClasses) return ::operator new(bytes);

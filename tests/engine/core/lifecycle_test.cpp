@@ -272,9 +272,9 @@ TEST(Lifecycle, FindByNameAndPath) {
 }
 
 TEST(Lifecycle, GetComponentSearchesChildrenAndParents) {
+  HookLog log;  // outlives the runner, whose teardown still records OnDestroy
   Runner runner;
   Scene& s = runner.scene();
-  HookLog log;
   GameObject& root = s.CreateObject("Root");
   GameObject& child = s.CreateObject("Child", &root.transform());
   auto& rec = child.AddComponent<Recorder>(log, "c");
