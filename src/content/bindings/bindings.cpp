@@ -1,0 +1,11 @@
+#include "content/bindings/bindings.h"
+
+namespace eh::content {
+
+void BindAll(ComponentRegistry& r) {
+  BindCore(r);
+  BindEconomy(r);
+  BindGathering(r);
+}
+
+}  // namespace eh::content

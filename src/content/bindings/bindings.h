@@ -1,0 +1,14 @@
+#pragma once
+// Every component kind content can name, grouped by the part of the game it belongs to.
+#include "content/component_registry.h"
+
+namespace eh::content {
+
+void BindCore(ComponentRegistry& r);
+void BindEconomy(ComponentRegistry& r);
+void BindGathering(ComponentRegistry& r);
+
+// All of the above: the registry the game and the validator read content with.
+void BindAll(ComponentRegistry& r);
+
+}  // namespace eh::content

@@ -1,0 +1,68 @@
+#include "content/level_builder.h"
+
+#include <algorithm>
+
+#include "content/content.h"
+#include "content/object_builder.h"
+#include "engine/core/log.h"
+
+namespace eh::content {
+namespace {
+constexpr size_t kObjectsPerSlice = 8;
+}  // namespace
+
+LevelBuilder::LevelBuilder(Content& content, std::string path, std::string name)
+    : content_(content), path_(std::move(path)), name_(std::move(name)) {}
+
+void LevelBuilder::Fail(const std::string& error) { errors_.push_back(error); }
+
+float LevelBuilder::Step(Scene& scene) {
+  switch (stage_) {
+    case 0: {
+      content_.mutableLevelErrors().clear();
+      std::string error;
+      if (!TemplateLibrary::ReadJsonFile(path_, json_, error)) {
+        Fail(error);
+        json_ = Json::object();
+      } else if (!json_.is_object()) {
+        Fail(path_ + ": a level is an object with \"objects\"");
+        json_ = Json::object();
+      }
+      for (auto it = json_.begin(); it != json_.end(); ++it) {
+        if (it.key() != "name" && it.key() != "objects") Fail(path_ + ": /" + it.key() + ": unknown level key");
+      }
+      if (json_.contains("name") && json_["name"].is_string()) name_ = json_["name"].get<std::string>();
+      if (!json_.contains("objects") || !json_["objects"].is_array()) {
+        if (!json_.contains("objects")) Fail(path_ + ": /objects: a level needs a list of objects");
+        json_["objects"] = Json::array();
+      }
+      stage_ = 1;
+      return 0.1f;
+    }
+    case 1: {
+      const Json& objects = json_["objects"];
+      ReadContext c(path_, errors_);
+      c.templates = &content_.templates();
+      c.components = &content_.registry();
+      c.refs = &refs_;
+      ReadContext::Scope s(c, "objects");
+      const size_t end = std::min(objects.size(), nextObject_ + kObjectsPerSlice);
+      for (; nextObject_ < end; ++nextObject_) {
+        ReadContext::Scope si(c, nextObject_);
+        BuildObject(scene, objects[nextObject_], nullptr, c);
+      }
+      if (nextObject_ >= objects.size()) stage_ = 2;
+      const float done = objects.empty() ? 1.0f : static_cast<float>(nextObject_) / static_cast<float>(objects.size());
+      return 0.1f + 0.75f * done;
+    }
+    default: {
+      ResolveRefs(scene, refs_, errors_);
+      CheckLevelRules(scene, path_, errors_);
+      for (const auto& e : errors_) LogError("{}", e);
+      content_.mutableLevelErrors() = errors_;
+      return 1.0f;
+    }
+  }
+}
+
+}  // namespace eh::content

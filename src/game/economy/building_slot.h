@@ -1,0 +1,27 @@
+#pragma once
+// A fixed place in the level where a building stands or can be placed. Slots with an authored
+// building hold the campfire, the firework and the like; empty ones offer the turret choice.
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+
+namespace eh::game {
+
+class BuildingSlot : public Component {
+ public:
+  std::string id;                     // slot id: key in "buildingSlots", prefix of placed keys
+  Ref<GameObject> assignedBuilding;   // the building standing here, if any
+  Ref<GameObject> selectBuildingArea;  // the select zone offering the turret choice
+  int32_t minWave = 0;                // shown once waveNumber reaches this
+  std::string buildingNeeded;         // building key that must be built first; "" = none
+  std::vector<Ref<GameObject>> canvases;  // world labels hidden during a wave
+
+  // No building: the select zone is shown. With one: the zone is hidden, the building shown
+  // and initialised.
+  void Init();
+  // Load-time placement of template `_id` of GameData's buildingPrefabs: no Init, no save.
+  void SpawnBuilding(int32_t _id);
+};
+
+}  // namespace eh::game

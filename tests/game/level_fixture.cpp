@@ -1,0 +1,49 @@
+#include "level_fixture.h"
+
+namespace eh::test {
+namespace {
+std::string Building(const std::string& key, const std::string& type, int levels) {
+  std::string models;
+  std::string prices;
+  for (int i = 0; i < levels; ++i) {
+    models += std::string(i ? "," : "") + R"({"name": "L)" + std::to_string(i) + R"("})";
+    prices += std::string(i ? "," : "") + "[" + std::to_string(3 + i) + "]";
+  }
+  return R"({"name": ")" + key + R"(", "components": [{"type": "Building", "buildingTitle": ")" + key +
+         R"(", "buildingType": ")" + type + R"(", "levels": "./Levels", "resourceTypes": ["WOOD"],
+          "resourcePrices": [)" + prices + R"(]}],
+          "children": [{"name": "Levels", "children": [)" + models + "]}]}";
+}
+
+// A slot named after its id; with `key`, holding the authored building of that key.
+std::string Slot(const std::string& id, const std::string& key = "", const std::string& type = "", int levels = 0,
+                 const std::string& extra = "") {
+  const std::string assigned = key.empty() ? "" : R"(, "assignedBuilding": "./)" + key + R"(")";
+  const std::string building = key.empty() ? "" : "," + Building(key, type, levels);
+  return R"({"name": ")" + id + R"(", "components": [{"type": "BuildingSlot", "id": ")" + id +
+         R"(", "selectBuildingArea": "./Select")" + assigned + extra + R"(}], "children": [{"name": "Select"})" +
+         building + "]}";
+}
+}  // namespace
+
+std::string SmallLevel(const std::string& extraSlots, const std::string& extraObjects) {
+  const std::string slots = Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," +
+                            Slot("Firework", "Firework", "FIREWORK", 3) + "," +
+                            Slot("Sawmill", "Sawmill", "SAWMILL", 2, R"(, "buildingNeeded": "Campfire")") + "," +
+                            Slot("TURRET_Slot_1") + "," + Slot("TURRET_Slot_2", "", "", 0, R"(, "minWave": 2)") +
+                            (extraSlots.empty() ? "" : "," + extraSlots);
+  return R"({"name": "Test level", "objects": [
+    {"name": "Systems", "components": [
+      {"type": "PlayerData", "timeToSave": 1},
+      {"type": "SavingManager"},
+      {"type": "GameData", "buildingSlots": "Slots", "fireworkBuilding": "Slots/Firework/Firework",
+       "levelChests": ["Chests/Chest1", "Chests/Chest2"]}]},
+    {"name": "Slots", "children": [)" +
+         slots + R"(]},
+    {"name": "Chests", "children": [
+      {"name": "Chest1", "components": [{"type": "Chest", "chestID": "c1", "coinsAmount": 5}]},
+      {"name": "Chest2", "components": [{"type": "Chest", "chestID": "c2", "coinsAmount": 3}]}]})" +
+         (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
+}
+
+}  // namespace eh::test

@@ -1,0 +1,59 @@
+#pragma once
+// Plays levels written in the test: a content folder in a temp dir, an in-memory save store
+// that outlives a "restart" (a fresh engine on the same store), and the game's component kinds.
+#include <memory>
+#include <string>
+
+#include "content/content.h"
+#include "engine/core/runner.h"
+#include "engine/save/store.h"
+#include "game/core/game_data.h"
+#include "game/core/player_data.h"
+#include "game/core/saving_manager.h"
+#include "support/temp_dir.h"
+
+namespace eh::test {
+
+class LevelFixture {
+ public:
+  LevelFixture() : store_(save::Store::Open(":memory:")) {}
+
+  TempDir& dir() { return dir_; }
+  save::Store& store() { return *store_; }
+  Runner& runner() { return *runner_; }
+  Scene& scene() { return runner_->scene(); }
+  game::PlayerData& data() { return *game::PlayerData::playerData; }
+  game::GameData& gameData() { return *game::GameData::gameData; }
+  content::Content& content() { return *content_; }
+
+  void WriteLevel(int n, const std::string& json) { dir_.Write("levels/level" + std::to_string(n) + ".json", json); }
+  void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
+
+  // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
+  // so every Start has run. Content errors fail the caller's test through `levelErrors()`.
+  void Start(int n, RunnerOptions options = {}) {
+    runner_.reset();
+    content_ = std::make_unique<content::Content>(dir_.str());
+    runner_ = std::make_unique<Runner>(options);
+    runner_->engine().SetService<save::Store>(std::shared_ptr<save::Store>(store_, [](save::Store*) {}));
+    runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });
+    runner_->engine().LoadScene(n);
+    runner_->Frame();
+  }
+  const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
+
+  ~LevelFixture() { runner_.reset(); }
+
+ private:
+  TempDir dir_;
+  std::shared_ptr<save::Store> store_;
+  std::unique_ptr<content::Content> content_;
+  std::unique_ptr<Runner> runner_;
+};
+
+// A small level: the three singletons, slots for the campfire and firework with authored
+// buildings, a sawmill slot that waits for the campfire, two turret slots (one from wave 2),
+// and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
+std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
+
+}  // namespace eh::test
