@@ -24,6 +24,11 @@ class SavingManager : public Component {
                                     kOpenedChests = "openedChests", kWaveChestReward = "waveChestReward",
                                     kUnlockAreas = "unlockAreas", kCurrentTutorialStep = "currentTutorialStep",
                                     kCurrentScene = "currentScene";
+  // Every key the game stores.
+  static constexpr std::string_view kAllKeys[] = {
+      kMusic, kSound, kVibrations, kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingLevels, kBuildingSlots,
+      kBuildingResourcesLoaded, kBuildingResourcesProduced, kBuildingStorageLoad, kLockedAreaResourcesLoaded,
+      kOpenedChests, kWaveChestReward, kUnlockAreas, kCurrentTutorialStep, kCurrentScene};
 
   void Awake() override;
 
