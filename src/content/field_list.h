@@ -44,6 +44,8 @@ class FieldList {
   }
   // Checked after every field of one object has been read (references are not resolved yet).
   void AddRule(Rule rule) { rules_.push_back(std::move(rule)); }
+  // Completes a value after its fields are read and before the rules (sorting, derived fields).
+  void AddFixup(std::function<void(T&)> fixup) { fixups_.push_back(std::move(fixup)); }
   // Keys handled by the caller (such as "type"), skipped here.
   void Ignore(std::string key) { ignored_.push_back(std::move(key)); }
 
@@ -67,6 +69,7 @@ class FieldList {
       }
       r->second(it.value(), out, c);
     }
+    for (const auto& fixup : fixups_) fixup(out);
     for (const Rule& rule : rules_) rule(out, c);
     return c.errorCount() == before;
   }
@@ -76,6 +79,7 @@ class FieldList {
   std::vector<std::string> order_;
   std::vector<std::string> ignored_;
   std::vector<Rule> rules_;
+  std::vector<std::function<void(T&)>> fixups_;
 };
 
 template <class T>

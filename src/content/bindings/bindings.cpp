@@ -3,6 +3,7 @@
 namespace eh::content {
 
 void BindAll(ComponentRegistry& r) {
+  BindEngine(r);
   BindCore(r);
   BindEconomy(r);
   BindGathering(r);

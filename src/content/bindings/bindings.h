@@ -4,6 +4,7 @@
 
 namespace eh::content {
 
+void BindEngine(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
