@@ -4,6 +4,9 @@
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
+#include "game/economy/building.h"
+#include "game/economy/locked_area.h"
+#include "game/gathering/chest.h"
 
 namespace eh::content {
 
