@@ -16,14 +16,21 @@ namespace {
 // bump, so a kill mid-way leaves the file at the old version. Add a step when the format
 // changes; never edit one that has shipped.
 constexpr std::array<const char*, Store::kSchemaVersion> kMigrations = {
-    // 0 -> 1: the key-value table. WITHOUT ROWID keeps rows in the key's own b-tree, so a save
-    // touches one tree instead of a table and its key index.
-    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)"
-    " WITHOUT ROWID",
+    // 0 -> 1: the key-value table. A plain rowid table: replacing a value rewrites one table
+    // page (the key index is untouched), and a row of a few kilobytes still fits in its page,
+    // where a WITHOUT ROWID table would spill rows over about 1 KB onto overflow pages.
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)",
 };
 
-// Another game instance may hold the write lock for a moment; wait that long before failing.
+// Another program may read the file for a moment (a backup, a look with a database tool); wait
+// that long before giving up.
 constexpr int kBusyTimeoutMs = 200;
+
+// Saves only append to the log; every this many pages it is folded back into the file, which
+// is the one save that waits for the disk. Smaller than SQLite's 1000 so that wait stays a few
+// milliseconds (a 1000-page fold flushed 4 MB and took a whole frame), while still rare enough
+// to stay out of the 99th percentile of save times.
+constexpr int kCheckpointPages = 250;
 
 bool IsDamage(int rc) {
   const int primary = rc & 0xff;
@@ -111,8 +118,8 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
   Attempt result;
   auto store = std::unique_ptr<SqliteStore>(new SqliteStore());
   sqlite3* raw = nullptr;
-  int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   store->db_.reset(raw);
   sqlite3* db = raw;
   const auto fail = [&](Verdict verdict, std::string why) {
@@ -123,11 +130,20 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
   const auto failWith = [&](int code, std::string_view doing) {
     const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
     if (IsDamage(code)) return fail(Verdict::Damaged, Format("is not a readable save ({})", message));
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+      return fail(Verdict::Failed,
+                  Format("{}: it is in use by another program, perhaps another copy of the game ({})", doing, message));
+    }
     return fail(Verdict::Failed, Format("{}: {}", doing, message));
   };
   if (rc != SQLITE_OK) return failWith(rc, "cannot open the file");
 
   sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The game owns its save while it runs: the file stays locked from the first read, so a
+  // second copy of the game cannot interleave its writes, and with the lock held from the start
+  // the log needs no shared-memory index or lock calls per save.
+  rc = Run(db, "PRAGMA locking_mode=EXCLUSIVE");
+  if (rc != SQLITE_OK) return failWith(rc, "cannot lock the file");
   // Until the file has passed its checks, closing must not fold the log into it: a damaged
   // file is moved aside exactly as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -193,6 +209,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
     LogWarn("save: \"{}\" cannot use a write-ahead log here (journal mode {}); saves will be slower", path, journal);
   }
   rc = Run(db, "PRAGMA synchronous=NORMAL");
+  if (rc == SQLITE_OK) rc = Run(db, Format("PRAGMA wal_autocheckpoint={}", kCheckpointPages).c_str());
   if (rc != SQLITE_OK) return failWith(rc, "cannot set the sync mode");
 
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);

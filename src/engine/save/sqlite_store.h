@@ -2,7 +2,8 @@
 // The SQLite backend of the save store: table kv(key, type, value) in one file with a
 // write-ahead log. Each write is its own autocommit transaction on statements prepared once,
 // so a save costs one append to the log and no flush to the disk (synchronous=NORMAL): it
-// survives the process being killed, not the machine losing power before the next checkpoint.
+// survives the process being killed, not the machine losing power before the system has
+// written the log out.
 #include <memory>
 #include <string>
 

@@ -1,7 +1,7 @@
 #include "engine/save/store.h"
 
-#include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_error.h>
+#include <SDL2/SDL_filesystem.h>
 #include <SDL2/SDL_stdinc.h>
 
 #include "engine/core/log.h"
@@ -49,8 +49,8 @@ Loaded<T> Store::Load(std::string_view key) const {
   }
   T value{};
   if (!DecodeValue(record.json, value, why)) {
-    result.error = Format("key \"{}\" is stored as {} but does not decode as {}: {}", key, record.type,
-                          TypeName<T>(), why);
+    result.error =
+        Format("key \"{}\" is stored as {} but does not decode as {}: {}", key, record.type, TypeName<T>(), why);
     return result;
   }
   result.value = std::move(value);
@@ -80,9 +80,9 @@ bool Store::Save(std::string_view key, const T& value) {
   return true;
 }
 
-#define EH_SAVE_STORE(T)                                          \
-  template Loaded<T> Store::Load<T>(std::string_view) const;      \
-  template T Store::LoadOr<T>(std::string_view, T) const;         \
+#define EH_SAVE_STORE(T)                                     \
+  template Loaded<T> Store::Load<T>(std::string_view) const; \
+  template T Store::LoadOr<T>(std::string_view, T) const;    \
   template bool Store::Save<T>(std::string_view, const T&);
 EH_SAVE_STORE(bool)
 EH_SAVE_STORE(int32_t)

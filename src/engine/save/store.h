@@ -34,20 +34,26 @@ using IntListMap = std::map<std::string, IntList>;
 // The seven types a key can hold.
 template <class T>
 concept Value = std::same_as<T, bool> || std::same_as<T, int32_t> || std::same_as<T, float> ||
-                std::same_as<T, IntList> || std::same_as<T, StringList> || std::same_as<T, IntMap> ||
-                std::same_as<T, IntListMap>;
+    std::same_as<T, IntList> || std::same_as<T, StringList> || std::same_as<T, IntMap> || std::same_as<T, IntListMap>;
 
 // The stored `type` names: "bool", "int", "float", "int_list", "string_list", "int_map",
 // "int_list_map".
 template <Value T>
 constexpr std::string_view TypeName() {
-  if constexpr (std::same_as<T, bool>) return "bool";
-  else if constexpr (std::same_as<T, int32_t>) return "int";
-  else if constexpr (std::same_as<T, float>) return "float";
-  else if constexpr (std::same_as<T, IntList>) return "int_list";
-  else if constexpr (std::same_as<T, StringList>) return "string_list";
-  else if constexpr (std::same_as<T, IntMap>) return "int_map";
-  else return "int_list_map";
+  if constexpr (std::same_as<T, bool>)
+    return "bool";
+  else if constexpr (std::same_as<T, int32_t>)
+    return "int";
+  else if constexpr (std::same_as<T, float>)
+    return "float";
+  else if constexpr (std::same_as<T, IntList>)
+    return "int_list";
+  else if constexpr (std::same_as<T, StringList>)
+    return "string_list";
+  else if constexpr (std::same_as<T, IntMap>)
+    return "int_map";
+  else
+    return "int_list_map";
 }
 
 template <class T>
@@ -73,8 +79,9 @@ class Store {
   // not a readable database, fails its integrity check or was written by a newer format is
   // moved aside as "<path>.corrupt-<UTC timestamp>" (with its -wal and -shm files), one error
   // line is logged, and a fresh store is opened. nullptr only when not even a fresh file can be
-  // made, or the file cannot be opened at all (missing folder, no permission, locked): `error`
-  // says why and nothing is moved.
+  // made, or the file cannot be opened at all (missing folder, no permission, in use by another
+  // running game): `error` says why and nothing is moved. The store keeps the file locked while
+  // it is open.
   static std::unique_ptr<Store> Open(const std::string& path, std::string* error = nullptr);
   // "save.db" in the per-user data folder of the platform, made when missing
   // (~/.local/share/emberhold/ on Linux). "" and one error line when the platform has none.
@@ -110,8 +117,7 @@ class Store {
   // Fills `out` when the key is present; on Failed, `error` says why.
   virtual ReadResult Read(std::string_view key, Record& out, std::string& error) const = 0;
   // Stores the record under `key` as one committed write; false (with `error`) on failure.
-  virtual bool Write(std::string_view key, std::string_view type, std::string_view json,
-                     std::string& error) = 0;
+  virtual bool Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) = 0;
 };
 
 }  // namespace eh::save

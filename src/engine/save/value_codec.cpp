@@ -1,5 +1,6 @@
 #include "engine/save/value_codec.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -88,7 +89,36 @@ bool ReadMap(const Json& json, std::string_view expected, Map& out, std::string&
   return true;
 }
 
-Json IntListJson(const IntList& list) { return Json(list); }
+// The writers below produce the same text as nlohmann's dump, several times faster: a map of
+// 50 entries is written on every change of one, so it is worth the few lines.
+void AppendInt(std::string& out, int32_t value) {
+  char buffer[12];
+  const auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value);
+  out.append(buffer, end);
+}
+
+void AppendIntList(std::string& out, const IntList& list) {
+  out += '[';
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (i > 0) out += ',';
+    AppendInt(out, list[i]);
+  }
+  out += ']';
+}
+
+// UTF-8 is written as it is; quotes, backslashes and control characters are escaped, by the
+// library, as they are rare.
+void AppendString(std::string& out, std::string_view text) {
+  const bool plain = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) >= 0x20 && c != '"' && c != '\\'; });
+  if (!plain) {
+    out += Dump(Json(std::string(text)));
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
 
 // The JSON number for a float is its shortest text that reads back as the same float, so "0.1"
 // is stored rather than the digits of the nearest double. Whole numbers keep a ".0".
@@ -139,10 +169,14 @@ bool IsValidUtf8(std::string_view text) {
     size_t length = 0;
     uint32_t code = 0;
     uint32_t least = 0;
-    if ((c & 0xE0) == 0xC0) length = 2, code = c & 0x1F, least = 0x80;
-    else if ((c & 0xF0) == 0xE0) length = 3, code = c & 0x0F, least = 0x800;
-    else if ((c & 0xF8) == 0xF0) length = 4, code = c & 0x07, least = 0x10000;
-    else return false;
+    if ((c & 0xE0) == 0xC0)
+      length = 2, code = c & 0x1F, least = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+      length = 3, code = c & 0x0F, least = 0x800;
+    else if ((c & 0xF8) == 0xF0)
+      length = 4, code = c & 0x07, least = 0x10000;
+    else
+      return false;
     if (n - i < length) return false;
     for (size_t k = 1; k < length; ++k) {
       if ((s[i + k] & 0xC0) != 0x80) return false;
@@ -159,24 +193,34 @@ bool EncodeValue(const T& value, std::string& out, std::string& why) {
   if constexpr (std::same_as<T, bool>) {
     out = value ? "true" : "false";
   } else if constexpr (std::same_as<T, int32_t>) {
-    out = std::to_string(value);
+    out.clear();
+    AppendInt(out, value);
   } else if constexpr (std::same_as<T, float>) {
     return EncodeFloat(value, out, why);
   } else if constexpr (std::same_as<T, IntList>) {
-    out = Dump(IntListJson(value));
+    out.clear();
+    AppendIntList(out, value);
   } else if constexpr (std::same_as<T, StringList>) {
+    out = "[";
     for (size_t i = 0; i < value.size(); ++i) {
       if (!CheckText(value[i], Format("element {}", i), why)) return false;
+      if (i > 0) out += ',';
+      AppendString(out, value[i]);
     }
-    out = Dump(Json(value));
+    out += ']';
   } else {
-    Json object = Json::object();
+    out = "{";
     for (const auto& [name, entry] : value) {
       if (!CheckText(name, "a map key", why)) return false;
-      if constexpr (std::same_as<T, IntMap>) object[name] = entry;
-      else object[name] = IntListJson(entry);
+      if (out.size() > 1) out += ',';
+      AppendString(out, name);
+      out += ':';
+      if constexpr (std::same_as<T, IntMap>)
+        AppendInt(out, entry);
+      else
+        AppendIntList(out, entry);
     }
-    out = Dump(object);
+    out += '}';
   }
   return true;
 }
@@ -223,8 +267,8 @@ bool DecodeValue(std::string_view json, T& out, std::string& why) {
   }
 }
 
-#define EH_SAVE_CODEC(T)                                                    \
-  template bool EncodeValue<T>(const T&, std::string&, std::string&);      \
+#define EH_SAVE_CODEC(T)                                              \
+  template bool EncodeValue<T>(const T&, std::string&, std::string&); \
   template bool DecodeValue<T>(std::string_view, T&, std::string&);
 EH_SAVE_CODEC(bool)
 EH_SAVE_CODEC(int32_t)

@@ -1,9 +1,8 @@
 // Opening save files: fresh, damaged, from another format, or not openable at all.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <stdlib.h>
 #include <unistd.h>
-
-#include <sqlite3.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -56,13 +55,16 @@ void WriteHealthySave(const std::string& path) {
   }
 }
 
-// The store opened on a set-aside file must work as a fresh one.
-void ExpectFreshAndWorking(Store& store, const std::string& path) {
-  EXPECT_FALSE(store.Exists("chest 0"));
-  EXPECT_EQ(store.SchemaVersion(), Store::kSchemaVersion);
-  ASSERT_TRUE(store.Save("waveNumber", 1));
-  EXPECT_EQ(*store.Load<int32_t>("waveNumber"), 1);
+// The store opened in place of a set-aside file must work as a fresh one, and leave a sound
+// file behind when closed.
+void ExpectFreshAndWorking(std::unique_ptr<Store> store, const std::string& path) {
+  EXPECT_FALSE(store->Exists("chest 0"));
+  EXPECT_EQ(store->SchemaVersion(), Store::kSchemaVersion);
+  ASSERT_TRUE(store->Save("waveNumber", 1));
+  EXPECT_EQ(*store->Load<int32_t>("waveNumber"), 1);
+  store.reset();
   EXPECT_EQ(RawQuery(path, "PRAGMA integrity_check"), "ok");
+  EXPECT_EQ(RawQuery(path, "SELECT value FROM kv WHERE key = 'waveNumber'"), "1");
 }
 
 struct Damage {
@@ -129,7 +131,7 @@ TEST(SaveStoreOpen, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
     EXPECT_EQ(log.Count(damage.reason, LogLevel::Error), 1) << log.lines()[0];
     EXPECT_EQ(log.lines()[0].find('\n'), std::string::npos) << log.lines()[0];
     EXPECT_EQ(log.Count(dir.File(kept), LogLevel::Error), 1) << log.lines()[0];
-    ExpectFreshAndWorking(*store, path);
+    ExpectFreshAndWorking(std::move(store), path);
   }
 }
 
@@ -137,6 +139,7 @@ TEST(SaveStoreOpen, UnreadableFileIsKeptAsideAndAFreshStoreOpens) {
 // name SQLite looks for beside it. (The -shm index is rebuilt from the log, so only its move
 // matters.)
 TEST(SaveStoreOpen, CompanionFilesMoveWithTheDamagedFile) {
+  LogCapture log;
   TempDir dir;
   const std::string path = dir.File("save.db");
   WriteBytes(path, std::string(5000, '\x01'));
@@ -149,10 +152,11 @@ TEST(SaveStoreOpen, CompanionFilesMoveWithTheDamagedFile) {
   ASSERT_NE(kept, "");
   EXPECT_EQ(ReadBytes(dir.File(kept + "-wal")), "log bytes");
   EXPECT_TRUE(std::filesystem::exists(dir.File(kept + "-shm")));
-  ExpectFreshAndWorking(*store, path);
+  ExpectFreshAndWorking(std::move(store), path);
 }
 
 TEST(SaveStoreOpen, SecondDamagedFileDoesNotOverwriteTheFirst) {
+  LogCapture log;
   TempDir dir;
   const std::string path = dir.File("save.db");
   for (const char* bytes : {"first damaged file", "second damaged file"}) {
@@ -160,7 +164,8 @@ TEST(SaveStoreOpen, SecondDamagedFileDoesNotOverwriteTheFirst) {
     ASSERT_TRUE(Store::Open(path));
   }
   std::vector<std::string> kept;
-  for (const std::string& name : KeptFiles(dir, "save.db.corrupt-")) kept.push_back(ReadBytes(dir.File(name)).substr(2048));
+  for (const std::string& name : KeptFiles(dir, "save.db.corrupt-"))
+    kept.push_back(ReadBytes(dir.File(name)).substr(2048));
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(kept, (std::vector<std::string>{"first damaged file", "second damaged file"}));
 }
@@ -202,10 +207,29 @@ TEST(SaveStoreOpen, FileLockedByAnotherWriterIsNeverMovedAside) {
   std::string error;
   std::unique_ptr<Store> store = Store::Open(path, &error);
   EXPECT_EQ(store, nullptr);
-  EXPECT_NE(error.find("locked"), std::string::npos) << error;
+  EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"save.db"}));
   sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
   sqlite3_close(other);
+}
+
+// Two copies of the game on one save would interleave their progress; the second is refused
+// and the first carries on.
+TEST(SaveStoreOpen, SecondStoreOnAFileInUseIsRefused) {
+  TempDir dir;
+  const std::string path = dir.File("save.db");
+  for (const char* state : {"new file", "existing file"}) {
+    SCOPED_TRACE(state);
+    std::unique_ptr<Store> first = Store::Open(path);
+    ASSERT_TRUE(first);
+
+    std::string error;
+    EXPECT_EQ(Store::Open(path, &error), nullptr);
+    EXPECT_NE(error.find("in use by another program"), std::string::npos) << error;
+    EXPECT_TRUE(KeptFiles(dir, "save.db.").empty());
+    ASSERT_TRUE(first->Save("waveNumber", 4));
+    EXPECT_EQ(*first->Load<int32_t>("waveNumber"), 4);
+  }
 }
 
 TEST(SaveStoreOpen, NewFileGetsTheCurrentFormatAndAWriteAheadLog) {
@@ -217,8 +241,8 @@ TEST(SaveStoreOpen, NewFileGetsTheCurrentFormatAndAWriteAheadLog) {
     ASSERT_TRUE(store);
     EXPECT_EQ(store->SchemaVersion(), Store::kSchemaVersion);
     ASSERT_TRUE(store->Save("currentScene", 2));
-    EXPECT_EQ(RawQuery(path, "PRAGMA journal_mode"), "wal");
   }
+  EXPECT_EQ(RawQuery(path, "PRAGMA journal_mode"), "wal");
   EXPECT_EQ(RawQuery(path, "PRAGMA user_version"), std::to_string(Store::kSchemaVersion));
   EXPECT_EQ(dir.Entries(), (std::vector<std::string>{"save.db"})) << "the log is folded in on close";
 }
@@ -229,8 +253,10 @@ TEST(SaveStoreOpen, DefaultPathIsInThePerUserDataFolderWhichIsMade) {
   const std::string saved = previous ? previous : "";
   setenv("XDG_DATA_HOME", dir.File("data").c_str(), 1);
   const std::string path = Store::DefaultPath();
-  if (previous) setenv("XDG_DATA_HOME", saved.c_str(), 1);
-  else unsetenv("XDG_DATA_HOME");
+  if (previous)
+    setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
 
   EXPECT_EQ(path, dir.File("data/emberhold/save.db"));
   EXPECT_TRUE(std::filesystem::is_directory(dir.File("data/emberhold")));

@@ -45,9 +45,7 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
 namespace {
 struct Raw {
   sqlite3* db = nullptr;
-  explicit Raw(const std::string& path) {
-    EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << sqlite3_errmsg(db);
-  }
+  explicit Raw(const std::string& path) { EXPECT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK) << sqlite3_errmsg(db); }
   ~Raw() { sqlite3_close(db); }
 };
 }  // namespace

@@ -20,8 +20,10 @@ using test::TempDir;
 // Floats compare by bits, so -0 and 0 or two NaN payloads are told apart.
 template <class T>
 bool Same(const T& a, const T& b) {
-  if constexpr (std::same_as<T, float>) return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-  else return a == b;
+  if constexpr (std::same_as<T, float>)
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+  else
+    return a == b;
 }
 
 // Values of every type that a faulty encoding tends to get wrong: extremes, empties, order,
@@ -32,14 +34,18 @@ auto Cases() {
       std::vector<int32_t>{0, 7, -1, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()},
       std::vector<float>{0.1f, 3.0f, -0.0f, 123456.7f, 1e10f, -2.5e-7f, std::numeric_limits<float>::max(),
                          std::numeric_limits<float>::min(), std::numeric_limits<float>::denorm_min()},
-      std::vector<IntList>{{}, {0, 3}, {5, 5, 1}, {std::numeric_limits<int32_t>::min(), 0,
-                                                    std::numeric_limits<int32_t>::max()}},
-      std::vector<StringList>{{}, {""}, {"b", "a", "b"},
-                              {"Le \"Feu\"", "back\\slash", "tab\tand\nnewline", "Ærø brûlé", "火 🔥", "\x01"}},
+      std::vector<IntList>{
+          {}, {0, 3}, {5, 5, 1}, {std::numeric_limits<int32_t>::min(), 0, std::numeric_limits<int32_t>::max()}},
+      std::vector<StringList>{
+          {},
+          {""},
+          {"b", "a", "b"},
+          {"Le \"Feu\"", "back\\slash", "tab\tand\nnewline", "Ærø brûlé", "火 🔥", "\x01", "\x7f", "\\u0041"}},
       std::vector<IntMap>{{},
                           {{"Campfire", 1}},
                           {{"", 0}, {"with space", 2}, {"quote\"d", 3}, {"Köhler", -4}, {"木", 5}, {"campfire", 6}}},
-      std::vector<IntListMap>{{}, {{"Sawmill", {}}}, {{"Slot \"A\" 1", {2, 0}}, {"Hütte", {1}}, {"Sawmill", {3, 1, 2}}}});
+      std::vector<IntListMap>{
+          {}, {{"Sawmill", {}}}, {{"Slot \"A\" 1", {2, 0}}, {"Hütte", {1}}, {"Sawmill", {3, 1, 2}}}});
 }
 
 // Store keys made of the same awkward text as the values.
@@ -100,12 +106,12 @@ TEST(SaveStore, WritesTheDocumentedTypeNamesAndJson) {
     const char* type;
     const char* json;
   };
-  for (const Row& row : {Row{"music", "bool", "true"}, Row{"waveNumber", "int", "5"},
-                         Row{"campfireHealth", "float", "0.1"}, Row{"full", "float", "40.0"},
-                         Row{"resourcesBalance", "int_list", "[0,3]"},
-                         Row{"openedChests", "string_list", R"(["chest_2","chest_1"])"},
-                         Row{"buildingLevels", "int_map", R"({"Campfire":1})"},
-                         Row{"buildingResourcesLoaded", "int_list_map", R"({"Sawmill":[2,0]})"}}) {
+  for (const Row& row :
+       {Row{"music", "bool", "true"}, Row{"waveNumber", "int", "5"}, Row{"campfireHealth", "float", "0.1"},
+        Row{"full", "float", "40.0"}, Row{"resourcesBalance", "int_list", "[0,3]"},
+        Row{"openedChests", "string_list", R"(["chest_2","chest_1"])"},
+        Row{"buildingLevels", "int_map", R"({"Campfire":1})"},
+        Row{"buildingResourcesLoaded", "int_list_map", R"({"Sawmill":[2,0]})"}}) {
     EXPECT_EQ(RawQuery(path, Format("SELECT type FROM kv WHERE key = '{}'", row.key)), row.type) << row.key;
     EXPECT_EQ(RawQuery(path, Format("SELECT value FROM kv WHERE key = '{}'", row.key)), row.json) << row.key;
   }
@@ -218,8 +224,16 @@ TEST(SaveStore, UnstorableValuesAreRefusedAndKeepThePreviousValue) {
   const std::vector<Case> cases = {
       {"nan", [&] { return store->Save("campfireHealth", std::nanf("")); }, "not finite"},
       {"inf", [&] { return store->Save("campfireHealth", std::numeric_limits<float>::infinity()); }, "not finite"},
-      {"list text", [&] { return store->Save("openedChests", StringList{"ok", "bad\xff"}); }, "element 1"},
-      {"map key", [&] { return store->Save("buildingLevels", IntMap{{"bad\xc0\x80", 2}}); }, "map key"},
+      {"list text",
+       [&] {
+         return store->Save("openedChests", StringList{"ok", "bad\xff"});
+       },
+       "element 1"},
+      {"map key",
+       [&] {
+         return store->Save("buildingLevels", IntMap{{"bad\xc0\x80", 2}});
+       },
+       "map key"},
   };
   for (const Case& c : cases) {
     LogCapture log;
