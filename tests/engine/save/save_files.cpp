@@ -58,11 +58,15 @@ void RawExec(const std::string& path, const std::string& sql) {
   sqlite3_free(message);
 }
 
-std::string RawQuery(const std::string& path, const std::string& sql) {
+std::string RawQuery(const std::string& path, const std::string& sql, const std::vector<std::string>& parameters) {
   Raw raw(path);
   sqlite3_stmt* statement = nullptr;
   EXPECT_EQ(sqlite3_prepare_v2(raw.db, sql.c_str(), -1, &statement, nullptr), SQLITE_OK)
       << sql << ": " << sqlite3_errmsg(raw.db);
+  for (size_t i = 0; i < parameters.size(); ++i) {
+    sqlite3_bind_text(statement, static_cast<int>(i + 1), parameters[i].data(), static_cast<int>(parameters[i].size()),
+                      SQLITE_TRANSIENT);
+  }
   std::string text;
   if (statement && sqlite3_step(statement) == SQLITE_ROW) {
     const auto* column = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));

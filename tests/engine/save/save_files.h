@@ -27,7 +27,8 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 // Runs SQL on the file with a plain SQLite connection; fails the test on an error.
 void RawExec(const std::string& path, const std::string& sql);
-// Column 0 of the first row of `sql`, or "" when there is none.
-std::string RawQuery(const std::string& path, const std::string& sql);
+// Column 0 of the first row of `sql` with `parameters` bound to ?1, ?2..., or "" when there is
+// no row.
+std::string RawQuery(const std::string& path, const std::string& sql, const std::vector<std::string>& parameters = {});
 
 }  // namespace eh::test

@@ -112,8 +112,8 @@ TEST(SaveStore, WritesTheDocumentedTypeNamesAndJson) {
         Row{"openedChests", "string_list", R"(["chest_2","chest_1"])"},
         Row{"buildingLevels", "int_map", R"({"Campfire":1})"},
         Row{"buildingResourcesLoaded", "int_list_map", R"({"Sawmill":[2,0]})"}}) {
-    EXPECT_EQ(RawQuery(path, Format("SELECT type FROM kv WHERE key = '{}'", row.key)), row.type) << row.key;
-    EXPECT_EQ(RawQuery(path, Format("SELECT value FROM kv WHERE key = '{}'", row.key)), row.json) << row.key;
+    EXPECT_EQ(RawQuery(path, "SELECT type FROM kv WHERE key = ?1", {row.key}), row.type) << row.key;
+    EXPECT_EQ(RawQuery(path, "SELECT value FROM kv WHERE key = ?1", {row.key}), row.json) << row.key;
   }
 }
 
