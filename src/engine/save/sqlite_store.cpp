@@ -1,0 +1,270 @@
+#include "engine/save/sqlite_store.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+
+#include "engine/core/log.h"
+#include "engine/save/set_aside.h"
+
+namespace eh::save {
+namespace {
+
+// Each step lifts a file from version i to i + 1 and runs in one transaction with the version
+// bump, so a kill mid-way leaves the file at the old version. Add a step when the format
+// changes; never edit one that has shipped.
+constexpr std::array<const char*, Store::kSchemaVersion> kMigrations = {
+    // 0 -> 1: the key-value table. A plain rowid table: replacing a value rewrites one table
+    // page (the key index is untouched), and a row of a few kilobytes still fits in its page,
+    // where a WITHOUT ROWID table would spill rows over about 1 KB onto overflow pages.
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)",
+};
+
+// Another program may read the file for a moment (a backup, a look with a database tool); wait
+// that long before giving up.
+constexpr int kBusyTimeoutMs = 200;
+
+// Saves only append to the log; every this many pages it is folded back into the file, which
+// is the one save that waits for the disk. Smaller than SQLite's 1000 so that wait stays a few
+// milliseconds (a 1000-page fold flushed 4 MB and took a whole frame), while still rare enough
+// to stay out of the 99th percentile of save times.
+constexpr int kCheckpointPages = 250;
+
+bool IsDamage(int rc) {
+  const int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Runs `sql` to completion; `firstText` receives column 0 of the first row, if any.
+int Run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
+  sqlite3_stmt* raw = nullptr;
+  int rc = sqlite3_prepare_v2(db, sql, -1, &raw, nullptr);
+  bool first = true;
+  while (rc == SQLITE_OK || rc == SQLITE_ROW) {
+    rc = sqlite3_step(raw);
+    if (rc == SQLITE_ROW && first && firstText) {
+      const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(raw, 0));
+      *firstText = text ? text : "";
+    }
+    if (rc == SQLITE_ROW) first = false;
+  }
+  sqlite3_finalize(raw);
+  return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// Binds text without copying; the statement is reset before the view goes away.
+void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
+  sqlite3_bind_text(statement, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Resets a kept statement when a call is done with it, releasing its read or write lock.
+class Using {
+ public:
+  explicit Using(sqlite3_stmt* statement) : statement_(statement) {}
+  ~Using() { sqlite3_reset(statement_); }
+  Using(const Using&) = delete;
+  Using& operator=(const Using&) = delete;
+
+ private:
+  sqlite3_stmt* statement_;
+};
+
+std::string ColumnText(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(statement, column))) : std::string();
+}
+
+}  // namespace
+
+struct SqliteStore::Attempt {
+  Verdict verdict = Verdict::Failed;
+  std::string why;
+  std::unique_ptr<SqliteStore> store;
+};
+
+void SqliteStore::DbCloser::operator()(sqlite3* db) const { sqlite3_close(db); }
+void SqliteStore::StatementFinalizer::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
+
+std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
+  if (path.empty()) {
+    error = "save: no save file path given";
+    return nullptr;
+  }
+  Attempt attempt = TryOpen(path);
+  if (attempt.verdict == Verdict::Ready) return std::move(attempt.store);
+  if (attempt.verdict == Verdict::Failed) {
+    error = Format("save: cannot open \"{}\": {}", path, attempt.why);
+    return nullptr;
+  }
+
+  const char* label = attempt.verdict == Verdict::Newer ? "newer" : "corrupt";
+  std::string moveError;
+  const std::string movedTo = SetAside(path, label, moveError);
+  if (movedTo.empty()) {
+    error = Format("save: \"{}\" {}, and it could not be moved aside: {}", path, attempt.why, moveError);
+    return nullptr;
+  }
+  LogError("save: \"{}\" {}; kept it as \"{}\" and started a fresh save", path, attempt.why, movedTo);
+
+  Attempt fresh = TryOpen(path);
+  if (fresh.verdict == Verdict::Ready) return std::move(fresh.store);
+  error = Format("save: cannot make a fresh save at \"{}\": {}", path, fresh.why);
+  return nullptr;
+}
+
+SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
+  Attempt result;
+  auto store = std::unique_ptr<SqliteStore>(new SqliteStore());
+  sqlite3* raw = nullptr;
+  int rc =
+      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+  store->db_.reset(raw);
+  sqlite3* db = raw;
+  const auto fail = [&](Verdict verdict, std::string why) {
+    result.verdict = verdict;
+    result.why = std::move(why);
+    return std::move(result);
+  };
+  const auto failWith = [&](int code, std::string_view doing) {
+    const std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(code);
+    if (IsDamage(code)) return fail(Verdict::Damaged, Format("is not a readable save ({})", message));
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED) {
+      return fail(Verdict::Failed,
+                  Format("{}: it is in use by another program, perhaps another copy of the game ({})", doing, message));
+    }
+    return fail(Verdict::Failed, Format("{}: {}", doing, message));
+  };
+  if (rc != SQLITE_OK) return failWith(rc, "cannot open the file");
+
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  // The game owns its save while it runs: the file stays locked from the first read, so a
+  // second copy of the game cannot interleave its writes, and with the lock held from the start
+  // the log needs no shared-memory index or lock calls per save.
+  rc = Run(db, "PRAGMA locking_mode=EXCLUSIVE");
+  if (rc != SQLITE_OK) return failWith(rc, "cannot lock the file");
+  // Until the file has passed its checks, closing must not fold the log into it: a damaged
+  // file is moved aside exactly as it was found.
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  if (sqlite3_db_readonly(db, "main") == 1) return fail(Verdict::Failed, "the file is read-only");
+
+  std::string verdict;
+  rc = Run(db, "PRAGMA integrity_check(1)", &verdict);
+  if (rc != SQLITE_OK) return failWith(rc, "cannot read the file");
+  if (verdict != "ok") {
+    // SQLite lists the problems on several lines; the log gets one.
+    std::replace(verdict.begin(), verdict.end(), '\n', ' ');
+    return fail(Verdict::Damaged, Format("is not a readable save (integrity check: {})", verdict));
+  }
+
+  std::string versionText;
+  rc = Run(db, "PRAGMA user_version", &versionText);
+  if (rc != SQLITE_OK) return failWith(rc, "cannot read the format version");
+  const int version = std::atoi(versionText.c_str());
+  if (version > kSchemaVersion) {
+    return fail(Verdict::Newer, Format("was written in save format {} by a newer version of the game, this one "
+                                       "reads up to {}",
+                                       version, kSchemaVersion));
+  }
+
+  for (int from = version; from < kSchemaVersion; ++from) {
+    rc = Run(db, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = Run(db, kMigrations[from]);
+    if (rc == SQLITE_OK) rc = Run(db, Format("PRAGMA user_version={}", from + 1).c_str());
+    if (rc == SQLITE_OK) rc = Run(db, "COMMIT");
+    if (rc != SQLITE_OK) {
+      Verdict verdictFor = IsDamage(rc) ? Verdict::Damaged : Verdict::Failed;
+      std::string message = sqlite3_errmsg(db);
+      if (!sqlite3_get_autocommit(db)) Run(db, "ROLLBACK");
+      return fail(verdictFor, Format("cannot bring the save from format {} to {} ({})", from, from + 1, message));
+    }
+  }
+  store->schemaVersion_ = kSchemaVersion;
+
+  const std::array<std::pair<Statement*, const char*>, 4> statements = {{
+      {&store->exists_, "SELECT 1 FROM kv WHERE key = ?1"},
+      {&store->select_, "SELECT type, value FROM kv WHERE key = ?1"},
+      {&store->upsert_,
+       "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&store->delete_, "DELETE FROM kv WHERE key = ?1"},
+  }};
+  for (const auto& [slot, sql] : statements) {
+    sqlite3_stmt* statement = nullptr;
+    rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
+    slot->reset(statement);
+    // A plain error here means the kv table is not the shape this game writes.
+    if ((rc & 0xff) == SQLITE_ERROR) {
+      return fail(Verdict::Damaged, Format("has no usable kv table ({})", sqlite3_errmsg(db)));
+    }
+    if (rc != SQLITE_OK) return failWith(rc, "cannot prepare its statements");
+  }
+
+  // Only now that the file is known to be ours is its journal mode changed.
+  std::string journal;
+  rc = Run(db, "PRAGMA journal_mode=WAL", &journal);
+  if (rc != SQLITE_OK) return failWith(rc, "cannot switch to a write-ahead log");
+  if (journal != "wal" && journal != "memory") {
+    LogWarn("save: \"{}\" cannot use a write-ahead log here (journal mode {}); saves will be slower", path, journal);
+  }
+  rc = Run(db, "PRAGMA synchronous=NORMAL");
+  if (rc == SQLITE_OK) rc = Run(db, Format("PRAGMA wal_autocheckpoint={}", kCheckpointPages).c_str());
+  if (rc != SQLITE_OK) return failWith(rc, "cannot set the sync mode");
+
+  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  result.verdict = Verdict::Ready;
+  result.store = std::move(store);
+  return result;
+}
+
+SqliteStore::~SqliteStore() = default;
+
+bool SqliteStore::Exists(std::string_view key) const {
+  sqlite3_stmt* statement = exists_.get();
+  Using use(statement);
+  BindText(statement, 1, key);
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_ROW) return true;
+  if (rc != SQLITE_DONE) LogError("save: cannot look up key \"{}\": {}", key, sqlite3_errmsg(db_.get()));
+  return false;
+}
+
+bool SqliteStore::Delete(std::string_view key) {
+  sqlite3_stmt* statement = delete_.get();
+  Using use(statement);
+  BindText(statement, 1, key);
+  if (sqlite3_step(statement) == SQLITE_DONE) return true;
+  LogError("save: cannot delete key \"{}\": {}", key, sqlite3_errmsg(db_.get()));
+  if (!sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
+  return false;
+}
+
+Store::ReadResult SqliteStore::Read(std::string_view key, Record& out, std::string& error) const {
+  sqlite3_stmt* statement = select_.get();
+  Using use(statement);
+  BindText(statement, 1, key);
+  const int rc = sqlite3_step(statement);
+  if (rc == SQLITE_DONE) return ReadResult::Missing;
+  if (rc != SQLITE_ROW) {
+    error = sqlite3_errmsg(db_.get());
+    return ReadResult::Failed;
+  }
+  out.type = ColumnText(statement, 0);
+  out.json = ColumnText(statement, 1);
+  return ReadResult::Found;
+}
+
+bool SqliteStore::Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) {
+  sqlite3_stmt* statement = upsert_.get();
+  Using use(statement);
+  BindText(statement, 1, key);
+  BindText(statement, 2, type);
+  BindText(statement, 3, json);
+  if (sqlite3_step(statement) == SQLITE_DONE) return true;
+  error = sqlite3_errmsg(db_.get());
+  if (!sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
+  return false;
+}
+
+}  // namespace eh::save
