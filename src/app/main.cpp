@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/game_session.h"
 #include "app/options.h"
 #include "engine/core/log.h"
 #include "engine/core/runner.h"
@@ -15,6 +16,12 @@ using eh::app::AppOptions;
 
 int RunHeadless(const AppOptions& options) {
   eh::Runner runner(eh::RunnerOptions{0.02f, options.seed});
+  std::string error;
+  const auto session = eh::app::GameSession::Start(options, runner.engine(), error);
+  if (!session) {
+    std::fprintf(stderr, "emberhold: %s\n", error.c_str());
+    return 2;
+  }
   const auto wallStart = std::chrono::steady_clock::now();
   const double limit = options.seconds.value_or(0);
   while (limit <= 0 || runner.time().time + eh::kTimeSlack < limit) runner.Frame();
@@ -40,6 +47,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   eh::SetLogLevel(options.logLevel);
+  if (options.validate) return eh::app::RunValidate(options);
   if (!options.headless) {
     std::fprintf(stderr, "emberhold: this build has no window yet; running headless\n");
   }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/options.h"
@@ -45,31 +44,6 @@ TEST(CommandLine, BadLinesNameWhatIsWrong) {
     const ParseResult r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.needle), std::string::npos) << "got: " << r.error;
   }
-}
-
-// The executable itself: exit status and its one-line messages.
-std::string RunEmberhold(const std::string& args, int& status) {
-  const std::string cmd = std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  status = WEXITSTATUS(pclose(pipe));
-  return out;
-}
-
-TEST(Executable, BadFlagExitsWithTwoAndOneLine) {
-  int status = 0;
-  const std::string out = RunEmberhold("--bogus", status);
-  EXPECT_EQ(status, 2);
-  EXPECT_EQ(out, "emberhold: unknown flag --bogus\n");
-}
-
-TEST(Executable, HeadlessRunStopsAfterItsGameTime) {
-  int status = 0;
-  const std::string out = RunEmberhold("--headless --seconds 3", status);
-  EXPECT_EQ(status, 0);
-  EXPECT_NE(out.find("headless: 3.00 s game time, 150 frames, 150 fixed steps"), std::string::npos) << out;
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "level_fixture.h"
+#include "game/level_fixture.h"
 
 namespace eh::test {
 namespace {

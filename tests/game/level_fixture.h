@@ -35,7 +35,7 @@ class LevelFixture {
     runner_.reset();
     content_ = std::make_unique<content::Content>(dir_.str());
     runner_ = std::make_unique<Runner>(options);
-    runner_->engine().SetService<save::Store>(std::shared_ptr<save::Store>(store_, [](save::Store*) {}));
+    runner_->engine().SetService<save::Store>(store_);
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });
     runner_->engine().LoadScene(n);
     runner_->Frame();

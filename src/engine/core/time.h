@@ -3,6 +3,11 @@
 
 namespace eh {
 
+// Countdowns subtract the float fixed step, and fifty steps of 0.02 s leave a 1 s timer at
+// 4e-7 instead of 0. A countdown this close to zero is over. [s]
+inline constexpr float kCountdownSlack = 1e-4f;
+inline bool CountdownOver(float remaining) { return remaining <= kCountdownSlack; }
+
 // The clock of a run. Inside FixedUpdate and the fixed-step systems, `deltaTime` is the fixed
 // step and `time` the fixed-step time, so per-step countdowns can read one field everywhere.
 struct Time {

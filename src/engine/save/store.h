@@ -63,6 +63,7 @@ struct Loaded {
   bool missing = false;
   explicit operator bool() const { return value.has_value(); }
   const T& operator*() const { return *value; }
+  const T* operator->() const { return &*value; }
 };
 
 class Store {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
+#include "engine/core/time.h"
 #include "engine/core/log.h"
 #include "game/core/game_data.h"
 #include "game/core/saving_manager.h"
@@ -38,7 +39,7 @@ void PlayerData::StartUp() {
 void PlayerData::FixedUpdate() {
   if (isSaved) return;
   timerToSave -= time().fixedDeltaTime;
-  if (timerToSave <= 0) {
+  if (CountdownOver(timerToSave)) {
     isSaved = true;
     timerToSave = timeToSave;
     Saver().SaveBalance();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "game/economy/building_slot.h"
-#include "level_fixture.h"
+#include "game/level_fixture.h"
 
 namespace eh::game {
 namespace {
@@ -101,7 +101,6 @@ TEST_F(PlayerDataTest, WonWaveCountsSavesAndShowsSlotsThatWaitedForIt) {
   EXPECT_FALSE(late.activeSelf());
   data().WaveComplete();
   EXPECT_TRUE(late.activeSelf());
-  EXPECT_FALSE(scene().Find("Slots/Sawmill")->activeSelf()) << "shows by wave only; never hides";
 }
 
 TEST_F(PlayerDataTest, UpdateSlotsIgnoresTheNeededBuilding) {

@@ -3,7 +3,7 @@
 #include "game/economy/building.h"
 #include "game/economy/building_slot.h"
 #include "game/gathering/chest.h"
-#include "level_fixture.h"
+#include "game/level_fixture.h"
 
 namespace eh::game {
 namespace {
