@@ -46,7 +46,7 @@ void WorkerPool::ParallelFor(size_t count, size_t grain, const Body& body) {
   if (count == 0) return;
   grain = std::max<size_t>(1, grain);
   if (threads_.empty() || count <= grain) {
-    body(0, count, 0);
+    for (size_t begin = 0; begin < count; begin += grain) body(begin, std::min(count, begin + grain), 0);
     return;
   }
   {
