@@ -28,12 +28,12 @@ namespace {
 using namespace eh;
 using Clock = std::chrono::steady_clock;
 
-constexpr float kHalf = 30;        // [m] the level is 60 m x 60 m
+constexpr float kHalf = 30;  // [m] the level is 60 m x 60 m
 constexpr int kZombies = 1000;
 constexpr double kGameSeconds = 5;
-constexpr float kZombieSpeed = 2.5f;   // [m/s]
-constexpr float kPlayerSpeed = 5.0f;   // [m/s]
-constexpr float kPlayerCircle = 12.0f; // [m] radius of the player's walk round the campfire
+constexpr float kZombieSpeed = 2.5f;    // [m/s]
+constexpr float kPlayerSpeed = 5.0f;    // [m/s]
+constexpr float kPlayerCircle = 12.0f;  // [m] radius of the player's walk round the campfire
 
 nav::BuildInput Level() {
   nav::BuildInput in;
@@ -52,8 +52,9 @@ nav::BuildInput Level() {
   };
   for (int i = 0; i < 8; ++i) {  // buildings
     const vec3 p = away(6);
-    in.obstacles.push_back(nav::Obstacle::Box(id++, p + vec3(0, 1.5f, 0), {random.Range(1.5f, 3.0f), 1.5f,
-                                              random.Range(1.5f, 3.0f)}, random.Range(0.0f, 1.5f)));
+    in.obstacles.push_back(nav::Obstacle::Box(id++, p + vec3(0, 1.5f, 0),
+                                              {random.Range(1.5f, 3.0f), 1.5f, random.Range(1.5f, 3.0f)},
+                                              random.Range(0.0f, 1.5f)));
   }
   for (int i = 0; i < 10; ++i) {  // fence runs
     const vec3 p = away(5);

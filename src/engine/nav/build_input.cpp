@@ -99,9 +99,10 @@ std::string Validate(const BuildInput& in) {
   }
   const TileGrid grid = TileGrid::For(in);
   if (grid.tileCount() > TileGrid::kMaxTiles) {
-    return Format("tileSize: the ground needs {} x {} tiles of {} cells, more than the {} a navmesh can hold; "
-                  "raise cellSize or tileSize",
-                  grid.tilesX, grid.tilesZ, in.tileSize, TileGrid::kMaxTiles);
+    return Format(
+        "tileSize: the ground needs {} x {} tiles of {} cells, more than the {} a navmesh can hold; "
+        "raise cellSize or tileSize",
+        grid.tilesX, grid.tilesZ, in.tileSize, TileGrid::kMaxTiles);
   }
   std::unordered_set<uint32_t> ids;
   for (size_t i = 0; i < in.obstacles.size(); ++i) {

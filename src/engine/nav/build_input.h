@@ -23,10 +23,10 @@ enum class ObstacleShape : uint8_t { kBox, kCylinder };
 struct Obstacle {
   uint32_t id = 0;  // [Limit: != 0, unique within one navmesh] names it for RemoveObstacle
   ObstacleShape shape = ObstacleShape::kBox;
-  vec3 center{0};              // [m] world centre of the shape
-  vec3 halfExtents{0.5f};      // [m] [Limit: > 0] box: half sizes along its own axes;
-                               // cylinder: x is the radius, y half the height, z unused
-  float yaw = 0;               // [rad] box: turn about the up axis (a cylinder ignores it)
+  vec3 center{0};          // [m] world centre of the shape
+  vec3 halfExtents{0.5f};  // [m] [Limit: > 0] box: half sizes along its own axes;
+                           // cylinder: x is the radius, y half the height, z unused
+  float yaw = 0;           // [rad] box: turn about the up axis (a cylinder ignores it)
 
   static Obstacle Box(uint32_t id, vec3 center, vec3 halfExtents, float yaw = 0);
   // `height` [m] is the full height; `center` the middle of the cylinder.
@@ -35,8 +35,8 @@ struct Obstacle {
 
 struct BuildInput {
   // The walkable ground as triangles; either winding (a triangle is walked on from above).
-  std::vector<vec3> groundVertices;        // [m]
-  std::vector<uint32_t> groundTriangles;   // three indices into groundVertices per triangle
+  std::vector<vec3> groundVertices;       // [m]
+  std::vector<uint32_t> groundTriangles;  // three indices into groundVertices per triangle
   std::vector<Obstacle> obstacles;
 
   float agentRadius = 0.5f;    // [m] [Limit: > 0] clearance kept from obstacles and ground edges

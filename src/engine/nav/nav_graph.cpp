@@ -149,8 +149,8 @@ bool NavGraph::Contains(int poly, vec3 p) const {
 
 float NavGraph::BoundsDistanceSq(int poly, vec3 p) const {
   const vec2 q{p.x, p.z};
-  const vec2 d = glm::max(glm::max(boundsMin_[static_cast<size_t>(poly)] - q, q - boundsMax_[static_cast<size_t>(poly)]),
-                          vec2(0));
+  const vec2 d =
+      glm::max(glm::max(boundsMin_[static_cast<size_t>(poly)] - q, q - boundsMax_[static_cast<size_t>(poly)]), vec2(0));
   return glm::dot(d, d);
 }
 

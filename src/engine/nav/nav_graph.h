@@ -47,7 +47,7 @@ class NavGraph {
 
  private:
   const dtNavMesh* mesh_ = nullptr;
-  std::vector<int> tileBase_;       // per tile slot: dense index of its polygon 0, or -1
+  std::vector<int> tileBase_;  // per tile slot: dense index of its polygon 0, or -1
   std::vector<int> tilePolyCount_;
   std::vector<uint32_t> refs_;
   std::vector<int> area_;

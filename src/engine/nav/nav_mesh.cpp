@@ -3,6 +3,7 @@
 #include <DetourCommon.h>
 
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_impl.h"
@@ -16,6 +17,8 @@ constexpr int kQueryNodes = 8192;      // search nodes of the plain path search
 constexpr int kMaxCorridor = 2048;     // polygons in one plain search's corridor
 constexpr int kMaxStraightPath = 512;  // points in one plain search's path
 
+bool IsFinite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 int NextPow2Bits(long long v) {
   int bits = 0;
   while ((1LL << bits) < v) ++bits;
@@ -26,10 +29,16 @@ int NextPow2Bits(long long v) {
 
 const char* ToString(PathFailure failure) {
   switch (failure) {
-    case PathFailure::kNone: return "no failure";
-    case PathFailure::kNoNavMesh: return "no navmesh";
-    case PathFailure::kStartOffMesh: return "start off the navmesh";
-    case PathFailure::kEndOffMesh: return "end off the navmesh";
+    case PathFailure::kNone:
+      return "no failure";
+    case PathFailure::kNoNavMesh:
+      return "no navmesh";
+    case PathFailure::kNotFinite:
+      return "start or end not a finite position";
+    case PathFailure::kStartOffMesh:
+      return "start off the navmesh";
+    case PathFailure::kEndOffMesh:
+      return "end off the navmesh";
   }
   return "unknown failure";
 }
@@ -215,6 +224,7 @@ void NavMesh::Update() { impl_->Flush(); }
 
 bool NavMesh::NearestPoint(vec3 point, vec3& nearest) {
   impl_->Flush();
+  if (!IsFinite(point)) return false;
   const dtQueryFilter filter;
   dtPolyRef ref = 0;
   float out[3];
@@ -227,6 +237,11 @@ bool NavMesh::NearestPoint(vec3 point, vec3& nearest) {
 Path NavMesh::FindPath(vec3 start, vec3 end) {
   impl_->Flush();
   Path path;
+  if (!IsFinite(start) || !IsFinite(end)) {
+    path.error = true;
+    path.failure = PathFailure::kNotFinite;
+    return path;
+  }
   dtNavMeshQuery& q = *impl_->query;
   const dtQueryFilter filter;
   const float* extents = &impl_->settings.searchExtents.x;

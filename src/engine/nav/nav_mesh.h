@@ -46,10 +46,10 @@ class NavMesh {
 
   // Changes whenever the walkable surface does (an obstacle change was applied).
   uint64_t version() const;
-  int tileCount() const;     // tiles holding walkable ground
+  int tileCount() const;  // tiles holding walkable ground
   int polygonCount() const;
-  float agentRadius() const;  // [m]
-  vec3 searchExtents() const; // [m]
+  float agentRadius() const;   // [m]
+  vec3 searchExtents() const;  // [m]
 
   // Recast/Detour state, for the module's own sources (nav_mesh_impl.h).
   struct Impl;

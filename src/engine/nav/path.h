@@ -13,6 +13,7 @@ namespace eh::nav {
 enum class PathFailure : uint8_t {
   kNone,
   kNoNavMesh,     // the scene has no navmesh
+  kNotFinite,     // the start or the end is not a finite position
   kStartOffMesh,  // no walkable ground within the search extents of the start
   kEndOffMesh,    // the same for the end; only NavMesh::FindPath gives it, the path service
                   // leads towards such an end instead

@@ -127,7 +127,8 @@ bool PathService::IsPending(RequesterId id) const {
 }
 
 int PathService::pendingCount() const {
-  return static_cast<int>(std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return !p.cancelled; }));
+  return static_cast<int>(
+      std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return !p.cancelled; }));
 }
 
 void PathService::Request(vec3 start, vec3 end, Callback callback) {

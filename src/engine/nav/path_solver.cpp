@@ -16,11 +16,13 @@ namespace {
 // side [m]: the tree's costs are measured from the first end seen, and a far-off end in a large
 // polygon could otherwise be reached round the wrong side of an obstacle.
 constexpr float kTreeSnap = 1.0f;
-constexpr int kSearchNodes = 4096;    // per thread, for queries that get no tree
-constexpr int kMaxCorridor = 2048;    // polygons in one such query's corridor
-constexpr size_t kStartGrain = 32;    // queries per piece of parallel work
+constexpr int kSearchNodes = 4096;  // per thread, for queries that get no tree
+constexpr int kMaxCorridor = 2048;  // polygons in one such query's corridor
+constexpr size_t kStartGrain = 32;  // queries per piece of parallel work
 constexpr size_t kAnswerGrain = 16;
 constexpr size_t kNearestCacheLimit = 4096;
+
+bool IsFinite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 uint32_t Bits(float f) {
   uint32_t u;
@@ -114,6 +116,7 @@ void PathSolver::Solve(NavMesh& mesh, std::span<const PathQuery> queries, std::s
     if (end.poly < 0 || graph_->AreaOf(end.poly) != area) {
       goal = NearestInArea(area, queries[i].end);
       w.partial = true;
+      if (goal.poly < 0) goal = {w.startPoly, w.startPoint};  // cannot happen: the start is in its area
     }
     w.root = goal.poly;
     w.endPoint = goal.point;
@@ -138,6 +141,10 @@ void PathSolver::Solve(NavMesh& mesh, std::span<const PathQuery> queries, std::s
 
 void PathSolver::FindStart(const PathQuery& q, Work& w, Context& c) const {
   const NavGraph& g = *graph_;
+  if (!IsFinite(q.start) || !IsFinite(q.end)) {
+    w.failure = PathFailure::kNotFinite;
+    return;
+  }
   // Most requesters are still in the polygon they were in last time, or have just stepped into
   // a neighbour of it.
   if (q.hint && q.hint->version == versionSeen_ && q.hint->poly >= 0 && q.hint->poly < g.polygonCount()) {

@@ -75,8 +75,8 @@ class PathSolver {
   uint64_t stamp_ = 0;
   std::vector<std::unique_ptr<Context>> contexts_;
   std::vector<Work> work_;
-  std::unordered_map<Key, Place, KeyHash> ends_;           // this batch's, by end point
-  std::unordered_map<Key, Place, KeyHash> nearestInArea_;  // by end point and area
+  std::unordered_map<Key, Place, KeyHash> ends_;                       // this batch's, by end point
+  std::unordered_map<Key, Place, KeyHash> nearestInArea_;              // by end point and area
   std::unordered_map<Key, std::unique_ptr<PathTree>, KeyHash> trees_;  // by root and snapped end
   int64_t treesBuilt_ = 0;
   int64_t plainSearches_ = 0;

@@ -16,13 +16,13 @@ namespace {
 constexpr unsigned short kWalkFlag = 1;
 
 // Recast's own tuning, the values its authors recommend for characters of human size.
-constexpr float kMaxEdgeLength = 12.0f;        // [m] longest polygon edge along a wall
+constexpr float kMaxEdgeLength = 12.0f;          // [m] longest polygon edge along a wall
 constexpr float kMaxSimplificationError = 1.3f;  // [cells] how far a contour may stray from the voxels
-constexpr int kMinRegionCells = 8 * 8;         // smaller islands are dropped
-constexpr int kMergeRegionCells = 20 * 20;     // smaller regions merge into a neighbour
+constexpr int kMinRegionCells = 8 * 8;           // smaller islands are dropped
+constexpr int kMergeRegionCells = 20 * 20;       // smaller regions merge into a neighbour
 constexpr int kVertsPerPolygon = 6;
-constexpr float kDetailSampleCells = 6.0f;     // detail height samples every 6 cells
-constexpr float kDetailMaxErrorCells = 1.0f;   // [cell heights]
+constexpr float kDetailSampleCells = 6.0f;    // detail height samples every 6 cells
+constexpr float kDetailMaxErrorCells = 1.0f;  // [cell heights]
 
 struct RecastFree {
   void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
@@ -140,8 +140,8 @@ TileData BuildTile(const TileSource& src, int tx, int tz, std::string& error) {
   if (!rcBuildRegions(&ctx, *chf, border, kMinRegionCells, kMergeRegionCells)) return fail("regions");
 
   RecastPtr<rcContourSet> contours(rcAllocContourSet());
-  if (!contours || !rcBuildContours(&ctx, *chf, kMaxSimplificationError, static_cast<int>(kMaxEdgeLength / cs),
-                                    *contours)) {
+  if (!contours ||
+      !rcBuildContours(&ctx, *chf, kMaxSimplificationError, static_cast<int>(kMaxEdgeLength / cs), *contours)) {
     return fail("contours");
   }
   if (contours->nconts == 0) return {};
@@ -149,14 +149,15 @@ TileData BuildTile(const TileSource& src, int tx, int tz, std::string& error) {
   if (!polys || !rcBuildPolyMesh(&ctx, *contours, kVertsPerPolygon, *polys)) return fail("polygon mesh");
   if (polys->npolys == 0) return {};
   if (polys->npolys > src.maxPolygons || polys->nverts >= 0xffff) {
-    error = Format("tile ({}, {}): {} polygons and {} vertices, more than a tile can hold ({} polygons); "
-                   "lower tileSize",
-                   tx, tz, polys->npolys, polys->nverts, src.maxPolygons);
+    error = Format(
+        "tile ({}, {}): {} polygons and {} vertices, more than a tile can hold ({} polygons); "
+        "lower tileSize",
+        tx, tz, polys->npolys, polys->nverts, src.maxPolygons);
     return {};
   }
   RecastPtr<rcPolyMeshDetail> detail(rcAllocPolyMeshDetail());
-  if (!detail || !rcBuildPolyMeshDetail(&ctx, *polys, *chf, kDetailSampleCells * cs, kDetailMaxErrorCells * ch,
-                                        *detail)) {
+  if (!detail ||
+      !rcBuildPolyMeshDetail(&ctx, *polys, *chf, kDetailSampleCells * cs, kDetailMaxErrorCells * ch, *detail)) {
     return fail("height detail");
   }
   for (int i = 0; i < polys->npolys; ++i) {

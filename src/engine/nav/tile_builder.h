@@ -4,9 +4,8 @@
 // packed as Detour tile data.
 #include <DetourAlloc.h>
 
-#include <utility>
-
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/nav/build_input.h"

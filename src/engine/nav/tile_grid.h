@@ -39,9 +39,7 @@ struct TileGrid {
   long long tileCount() const { return static_cast<long long>(tilesX) * tilesZ; }
 
   vec3 TileMin(int tx, int tz) const { return {bmin.x + tx * tileWorld, bmin.y, bmin.z + tz * tileWorld}; }
-  vec3 TileMax(int tx, int tz) const {
-    return {bmin.x + (tx + 1) * tileWorld, bmax.y, bmin.z + (tz + 1) * tileWorld};
-  }
+  vec3 TileMax(int tx, int tz) const { return {bmin.x + (tx + 1) * tileWorld, bmax.y, bmin.z + (tz + 1) * tileWorld}; }
 
   // The tiles whose square, widened by `margin` [m], overlaps the rectangle [lo, hi] in x and z.
   // Empty (x0 > x1) when none does.

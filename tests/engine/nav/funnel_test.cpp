@@ -55,7 +55,8 @@ TEST(StringPull, GivesDetoursStraightPathForTheSameCorridor) {
       StringPull(s, e, left.data(), right.data(), static_cast<int>(left.size()), ours);
       ASSERT_EQ(static_cast<int>(ours.size()), count) << "query " << i;
       for (int k = 0; k < count; ++k) {
-        EXPECT_LT(glm::distance(ours[static_cast<size_t>(k)], vec3(straight[k * 3], straight[k * 3 + 1], straight[k * 3 + 2])),
+        EXPECT_LT(glm::distance(ours[static_cast<size_t>(k)],
+                                vec3(straight[k * 3], straight[k * 3 + 1], straight[k * 3 + 2])),
                   1e-4f)
             << "query " << i << " point " << k;
       }
@@ -88,14 +89,25 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, StringPullCorners,
     ::testing::Values(
         Funnel{"NoPortal", {0, 0, 0}, {3, 0, 4}, {}, {}, {{0, 0, 0}, {3, 0, 4}}},
-        Funnel{"WidePortalsCostNothing", {0, 0, 0}, {0, 0, 6}, {{-2, 0, 2}, {-2, 0, 4}}, {{2, 0, 2}, {2, 0, 4}},
+        Funnel{"WidePortalsCostNothing",
+               {0, 0, 0},
+               {0, 0, 6},
+               {{-2, 0, 2}, {-2, 0, 4}},
+               {{2, 0, 2}, {2, 0, 4}},
                {{0, 0, 0}, {0, 0, 6}}},
         Funnel{"CornerOnTheRight", {0, 0, 0}, {4, 0, 4}, {{-2, 0, 2}}, {{0, 0, 2}}, {{0, 0, 0}, {0, 0, 2}, {4, 0, 4}}},
         Funnel{"CornerOnTheLeft", {0, 0, 0}, {-4, 0, 4}, {{0, 0, 2}}, {{2, 0, 2}}, {{0, 0, 0}, {0, 0, 2}, {-4, 0, 4}}},
-        Funnel{"ZigZag", {0, 0, 0}, {0, 0, 6},
-               {{1, 0, 2}, {-3, 0, 4}}, {{3, 0, 2}, {-1, 0, 4}},
+        Funnel{"ZigZag",
+               {0, 0, 0},
+               {0, 0, 6},
+               {{1, 0, 2}, {-3, 0, 4}},
+               {{3, 0, 2}, {-1, 0, 4}},
                {{0, 0, 0}, {1, 0, 2}, {-1, 0, 4}, {0, 0, 6}}},
-        Funnel{"StartOnTheFirstPortal", {0, 0, 2}, {4, 0, 4}, {{-1, 0, 2}, {-1, 0, 3}}, {{1, 0, 2}, {1, 0, 3}},
+        Funnel{"StartOnTheFirstPortal",
+               {0, 0, 2},
+               {4, 0, 4},
+               {{-1, 0, 2}, {-1, 0, 3}},
+               {{1, 0, 2}, {1, 0, 3}},
                {{0, 0, 2}, {1, 0, 3}, {4, 0, 4}}}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -43,8 +43,8 @@ inline BuildInput Cluttered(uint64_t seed, float half = 20, int count = 30) {
     const vec3 at{random.Range(-half + 2, half - 2), 1, random.Range(-half + 2, half - 2)};
     const auto id = static_cast<uint32_t>(i + 1);
     if (random.Value() < 0.6f) {
-      in.obstacles.push_back(Obstacle::Box(id, at, {random.Range(0.3f, 3.0f), 1, random.Range(0.2f, 1.5f)},
-                                           random.Range(0.0f, 3.14f)));
+      in.obstacles.push_back(
+          Obstacle::Box(id, at, {random.Range(0.3f, 3.0f), 1, random.Range(0.2f, 1.5f)}, random.Range(0.0f, 3.14f)));
     } else {
       in.obstacles.push_back(Obstacle::Cylinder(id, at, random.Range(0.3f, 1.2f), 2));
     }

@@ -42,20 +42,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadInput{"NoGround", [](BuildInput& in) { in.groundTriangles.clear(); }, "groundTriangles: there is no ground"},
         BadInput{"PartTriangle", [](BuildInput& in) { in.groundTriangles.pop_back(); }, "whole number of triangles"},
-        BadInput{"IndexPastVertices", [](BuildInput& in) { in.groundTriangles[4] = 99; }, "groundTriangles[4]: index 99"},
+        BadInput{"IndexPastVertices", [](BuildInput& in) { in.groundTriangles[4] = 99; },
+                 "groundTriangles[4]: index 99"},
         BadInput{"NonFiniteVertex", [](BuildInput& in) { in.groundVertices[2].y = NAN; }, "groundVertices[2]"},
         BadInput{"ZeroRadius", [](BuildInput& in) { in.agentRadius = 0; }, "agentRadius"},
         BadInput{"NegativeCellSize", [](BuildInput& in) { in.cellSize = -0.1f; }, "cellSize"},
         BadInput{"ClimbAboveHeight", [](BuildInput& in) { in.agentMaxClimb = 3; }, "agentMaxClimb"},
         BadInput{"SlopeOfNinety", [](BuildInput& in) { in.agentMaxSlope = 90; }, "agentMaxSlope"},
         BadInput{"TinyTiles", [](BuildInput& in) { in.tileSize = 4; }, "tileSize: 4"},
-        BadInput{"TooManyTiles", [](BuildInput& in) { in.AddGroundRect({0, 0}, {5000, 5000}); }, "more than the"},
+        BadInput{"TooManyTiles",
+                 [](BuildInput& in) {
+                   in.AddGroundRect({0, 0}, {5000, 5000});
+                 },
+                 "more than the"},
         BadInput{"ObstacleIdZero", [](BuildInput& in) { in.obstacles[0].id = 0; }, "obstacles[0].id"},
         BadInput{"DuplicateObstacleId",
-                 [](BuildInput& in) { in.obstacles.push_back(Obstacle::Cylinder(1, {5, 1, 5}, 1, 2)); },
+                 [](BuildInput& in) {
+                   in.obstacles.push_back(Obstacle::Cylinder(1, {5, 1, 5}, 1, 2));
+                 },
                  "obstacles[1].id: 1 is used"},
-        BadInput{"FlatObstacle", [](BuildInput& in) { in.obstacles[0].halfExtents.z = 0; },
-                 "obstacles[0].halfExtents"},
+        BadInput{"FlatObstacle", [](BuildInput& in) { in.obstacles[0].halfExtents.z = 0; }, "obstacles[0].halfExtents"},
         BadInput{"ZeroSearchExtents", [](BuildInput& in) { in.searchExtents.y = 0; }, "searchExtents.y"}),
     [](const auto& info) { return std::string(info.param.name); });
 

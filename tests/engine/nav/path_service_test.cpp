@@ -182,9 +182,8 @@ TEST(PathServiceThreads, GiveTheSameAnswersInTheSameOrderAsTheMainThreadAlone) {
       for (int i = 0; i < 400; ++i) {
         const vec3 from{random.Range(-19.0f, 19.0f), 0, random.Range(-19.0f, 19.0f)};
         const vec3 to = i % 2 ? shared : vec3(random.Range(-19.0f, 19.0f), 0, random.Range(-19.0f, 19.0f));
-        requesters[static_cast<size_t>(i)]->Request(from, to, [&out, i](PathResult p) {
-          out.answers.emplace_back(i, p->waypoints);
-        });
+        requesters[static_cast<size_t>(i)]->Request(
+            from, to, [&out, i](PathResult p) { out.answers.emplace_back(i, p->waypoints); });
       }
       runner.Frame();
     }

@@ -113,7 +113,7 @@ TEST_F(Paths, ToAnUnreachableTargetEndAtTheNearestReachablePoint) {
     vec3 target;
     vec3 nearest;  // where the path should stop
   };
-  const Case cases[] = {{{6, 0, -2}, {-0.7f, 0, -2}},     // over the wall
+  const Case cases[] = {{{6, 0, -2}, {-0.7f, 0, -2}},       // over the wall
                         {{30, 0, -30}, {-0.7f, 0, -9.5f}},  // off the ground beyond it
                         {{-30, 0, 30}, {-9.5f, 0, 9.5f}}};  // off the ground on this side
   for (const Case& c : cases) {
@@ -144,6 +144,19 @@ TEST_F(Paths, FromOffTheGroundAreAnError) {
   EXPECT_TRUE(p->error);
   EXPECT_EQ(p->failure, PathFailure::kStartOffMesh);
   EXPECT_TRUE(p->waypoints.empty());
+}
+
+TEST_F(Paths, FromOrToANonFinitePositionAreAnError) {
+  Use(test::OpenGround());
+  const vec3 fine{1, 0, 1};
+  const vec3 cases[][2] = {{{NAN, 0, 0}, fine}, {fine, {0, INFINITY, 0}}};
+  for (const auto& c : cases) {
+    PathResult p = Ask(c[0], c[1]);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->error);
+    EXPECT_EQ(p->failure, PathFailure::kNotFinite);
+    EXPECT_EQ(service.navMesh()->FindPath(c[0], c[1]).failure, PathFailure::kNotFinite);
+  }
 }
 
 TEST_F(Paths, EndAtATargetThatMovesBetweenRequests) {
