@@ -4,7 +4,8 @@
 //   - ends are found once per distinct end point in the batch;
 //   - queries whose end lies in the same polygon share one search tree (PathTree), kept across
 //     batches until the navmesh changes, so a campfire that a thousand zombies walk to costs one
-//     search per navmesh change, and a moving player one per polygon it enters;
+//     search per navmesh change, and a moving player one each time it steps into another polygon
+//     or another metre square;
 //   - corridors are read off the tree and string-pulled in parallel.
 // An end that cannot be reached from the start is replaced by the point nearest to it in the
 // start's connected area, found once per area and end. Results do not depend on the number of
