@@ -1,0 +1,256 @@
+#include "engine/nav/path_service.h"
+
+#include <algorithm>
+#include <thread>
+
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/path_solver.h"
+#include "engine/nav/worker_pool.h"
+
+namespace eh::nav {
+
+namespace {
+
+// Batches smaller than this are not worth waking the workers for.
+constexpr size_t kParallelBatch = 64;
+constexpr int kMaxAutoWorkers = 3;
+
+int AutoWorkers() {
+  const int hw = static_cast<int>(std::thread::hardware_concurrency());
+  return std::clamp(hw - 1, 0, kMaxAutoWorkers);
+}
+
+}  // namespace
+
+struct PathService::Scratch {
+  std::vector<PathQuery> queries;
+  std::vector<Path*> outputs;
+};
+
+PathService::PathService(Scene& scene)
+    : SceneSystem(scene), solver_(std::make_unique<PathSolver>()), scratch_(std::make_unique<Scratch>()) {
+  slots_.emplace_back();  // index 0 stands for "no requester"
+}
+
+PathService::~PathService() = default;
+
+PathService& PathService::Of(Scene& scene) { return scene.GetOrAddSystem<PathService>(system_order::kNavigation); }
+
+// ------------------------------------------------------------------------------ navmesh
+
+bool PathService::BuildNavMesh(const BuildInput& input, std::string* error) {
+  std::unique_ptr<NavMesh> mesh = NavMesh::Build(input, error);
+  if (!mesh) return false;
+  SetNavMesh(std::move(mesh));
+  return true;
+}
+
+void PathService::SetNavMesh(std::unique_ptr<NavMesh> mesh) {
+  // The solver keys its caches on the navmesh it last saw; a new one must not share an address
+  // with a stale entry, so the solver starts afresh.
+  solver_ = std::make_unique<PathSolver>(settings_.cachedTargets);
+  for (Slot& s : slots_) s.hint = {};
+  mesh_ = std::move(mesh);
+}
+
+void PathService::Configure(const PathServiceSettings& settings) {
+  const int oldWorkers = settings_.workerThreads;
+  settings_ = settings;
+  solver_->SetCachedTrees(settings.cachedTargets);
+  if (settings.workerThreads != oldWorkers) pool_.reset();
+}
+
+int64_t PathService::treesBuilt() const { return solver_->treesBuilt(); }
+int64_t PathService::plainSearches() const { return solver_->plainSearches(); }
+
+WorkerPool* PathService::PoolFor(size_t batchSize) {
+  if (batchSize < kParallelBatch) return nullptr;
+  const int workers = settings_.workerThreads < 0 ? AutoWorkers() : settings_.workerThreads;
+  if (workers == 0) return nullptr;
+  if (!pool_) pool_ = std::make_unique<WorkerPool>(workers);
+  return pool_.get();
+}
+
+// ----------------------------------------------------------------------------- requests
+
+PathService::RequesterId PathService::OpenRequester() {
+  uint32_t index;
+  if (!freeSlots_.empty()) {
+    index = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    index = static_cast<uint32_t>(slots_.size());
+    slots_.emplace_back();
+  }
+  Slot& s = slots_[index];
+  s.open = true;
+  s.pending = -1;
+  s.hint = {};
+  return {index, s.generation};
+}
+
+void PathService::CloseRequester(RequesterId id) {
+  Slot* s = SlotOf(id);
+  if (!s) return;
+  Unregister(id);
+  s->open = false;
+  ++s->generation;
+  freeSlots_.push_back(id.index);
+}
+
+PathService::Slot* PathService::SlotOf(RequesterId id) {
+  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+  Slot& s = slots_[id.index];
+  return s.open && s.generation == id.generation ? &s : nullptr;
+}
+
+const PathService::Slot* PathService::SlotOf(RequesterId id) const {
+  return const_cast<PathService*>(this)->SlotOf(id);
+}
+
+void PathService::Unregister(RequesterId id) {
+  Slot* s = SlotOf(id);
+  if (!s) return;
+  ++s->ticket;  // whatever is on its way is now stale
+  s->callback = nullptr;
+  if (s->pending >= 0) {
+    pending_[static_cast<size_t>(s->pending)].cancelled = true;
+    s->pending = -1;
+  }
+}
+
+bool PathService::IsPending(RequesterId id) const {
+  const Slot* s = SlotOf(id);
+  return s && s->pending >= 0;
+}
+
+int PathService::pendingCount() const {
+  return static_cast<int>(
+      std::count_if(pending_.begin(), pending_.end(), [](const Pending& p) { return !p.cancelled; }));
+}
+
+void PathService::Request(vec3 start, vec3 end, Callback callback) {
+  if (!callback) return;
+  if (settings_.synchronous) {
+    AnswerNow({}, 0, start, end, std::move(callback));
+  } else {
+    Enqueue({}, 0, start, end, std::move(callback));
+  }
+}
+
+void PathService::RequestFor(RequesterId id, vec3 start, vec3 end, Callback callback) {
+  Slot* s = SlotOf(id);
+  if (!s) return;
+  s->callback = std::move(callback);
+  const uint32_t ticket = ++s->ticket;
+  if (settings_.synchronous) {
+    AnswerNow(id, ticket, start, end, nullptr);
+    return;
+  }
+  if (s->pending >= 0) {
+    // Still waiting: the new request takes the old one's place in the queue.
+    Pending& p = pending_[static_cast<size_t>(s->pending)];
+    p.ticket = ticket;
+    p.start = start;
+    p.end = end;
+    return;
+  }
+  s->pending = static_cast<int>(pending_.size());
+  Enqueue(id, ticket, start, end, nullptr);
+}
+
+void PathService::Enqueue(RequesterId id, uint32_t ticket, vec3 start, vec3 end, Callback anonymous) {
+  Pending p;
+  p.requester = id;
+  p.ticket = ticket;
+  p.start = start;
+  p.end = end;
+  p.callback = std::move(anonymous);
+  pending_.push_back(std::move(p));
+}
+
+void PathService::AnswerNow(RequesterId id, uint32_t ticket, vec3 start, vec3 end, Callback anonymous) {
+  // Local storage: a callback may ask again from inside the delivery.
+  std::vector<Pending> batch(1);
+  batch[0].requester = id;
+  batch[0].ticket = ticket;
+  batch[0].start = start;
+  batch[0].end = end;
+  batch[0].callback = std::move(anonymous);
+  std::vector<std::shared_ptr<Path>> results;
+  Solve(batch, results);
+  Deliver(batch, results);
+}
+
+// ---------------------------------------------------------------------------- answering
+
+void PathService::FixedStep(const Time&) {
+  if (pending_.empty()) return;
+  batch_.swap(pending_);
+  pending_.clear();
+  for (const Pending& p : batch_) {
+    if (Slot* s = SlotOf(p.requester)) s->pending = -1;
+  }
+  Solve(batch_, results_);
+  Deliver(batch_, results_);
+  batch_.clear();
+  results_.clear();
+}
+
+void PathService::Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results) {
+  results.assign(batch.size(), nullptr);
+  if (!mesh_) {
+    if (!warnedNoMesh_) {
+      LogWarn("paths requested in scene '{}', which has no navmesh; they get error results", scene().name());
+      warnedNoMesh_ = true;
+    }
+    for (size_t i = 0; i < batch.size(); ++i) {
+      if (batch[i].cancelled) continue;
+      auto path = std::make_shared<Path>();
+      path->error = true;
+      path->failure = PathFailure::kNoNavMesh;
+      results[i] = std::move(path);
+    }
+    return;
+  }
+  std::vector<PathQuery> local;
+  std::vector<Path*> localOut;
+  const bool reuse = &batch == &batch_;
+  std::vector<PathQuery>& queries = reuse ? scratch_->queries : local;
+  std::vector<Path*>& outputs = reuse ? scratch_->outputs : localOut;
+  queries.clear();
+  outputs.clear();
+  for (size_t i = 0; i < batch.size(); ++i) {
+    const Pending& p = batch[i];
+    if (p.cancelled) continue;
+    Slot* s = SlotOf(p.requester);
+    if (p.requester.index != 0 && !s) continue;  // closed since
+    results[i] = std::make_shared<Path>();
+    queries.push_back({p.start, p.end, s ? &s->hint : nullptr});
+    outputs.push_back(results[i].get());
+  }
+  solver_->Solve(*mesh_, queries, outputs, PoolFor(queries.size()));
+}
+
+void PathService::Deliver(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results) {
+  for (size_t i = 0; i < batch.size(); ++i) {
+    Pending& p = batch[i];
+    if (p.cancelled || !results[i]) continue;
+    Callback callback;
+    if (p.requester.index == 0) {
+      callback = std::move(p.callback);
+    } else {
+      // Looked up afresh for each answer: an earlier callback may have unregistered, destroyed
+      // or re-asked for this requester, and may have grown the slot table.
+      const Slot* s = SlotOf(p.requester);
+      if (!s || s->ticket != p.ticket || !s->callback) continue;
+      callback = s->callback;
+    }
+    ++answered_;
+    callback(std::move(results[i]));
+  }
+}
+
+}  // namespace eh::nav

@@ -1,0 +1,48 @@
+#pragma once
+// A fork-join pool: the calling thread hands a loop to a few workers, takes part itself, and
+// gets control back once every index is done. Nothing runs on the workers between loops, so
+// whatever the loop reads stays still while it runs.
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace eh::nav {
+
+class WorkerPool {
+ public:
+  // `workers` threads besides the caller [Limit: >= 0].
+  explicit WorkerPool(int workers);
+  ~WorkerPool();
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+
+  // Threads that share a loop, the caller included; participant 0 is the caller.
+  int participants() const { return static_cast<int>(threads_.size()) + 1; }
+
+  // Calls body(begin, end, participant) over [0, count) in pieces of at most `grain` indices,
+  // spread over the workers and the calling thread; returns when all are done. Not re-entrant.
+  using Body = std::function<void(size_t begin, size_t end, int participant)>;
+  void ParallelFor(size_t count, size_t grain, const Body& body);
+
+ private:
+  void WorkerMain(int participant);
+  void RunPieces(int participant);
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  uint64_t generation_ = 0;  // one per loop
+  int busy_ = 0;             // workers still inside the current loop
+  bool stop_ = false;
+  const Body* body_ = nullptr;
+  size_t count_ = 0;
+  size_t grain_ = 1;
+  std::atomic<size_t> next_{0};
+};
+
+}  // namespace eh::nav
