@@ -32,8 +32,8 @@ class AudioDevice {
 };
 
 struct AudioDeviceOptions {
-  bool headless = false;  // never open a device
-  int voices = 32;        // [Limit: 1..256] sounds at once
+  bool headless = false;    // never open a device
+  int voices = 32;          // [Limit: 1..256] sounds at once
   int bufferFrames = 1024;  // [frames] device buffer; smaller is lower latency, more CPU
 };
 

@@ -1,10 +1,14 @@
 #include "engine/audio/clip_library.h"
 
+#include <future>
+
 #include "engine/core/log.h"
 
 namespace eh::audio {
 
-void ClipLibrary::Add(std::string name, Recipe recipe) { entries_[std::move(name)] = Entry{std::move(recipe), nullptr}; }
+void ClipLibrary::Add(std::string name, Recipe recipe) {
+  entries_[std::move(name)] = Entry{std::move(recipe), nullptr};
+}
 
 bool ClipLibrary::Has(std::string_view name) const { return entries_.find(name) != entries_.end(); }
 
@@ -21,9 +25,12 @@ ClipPtr ClipLibrary::Find(std::string_view name) {
 }
 
 void ClipLibrary::SynthesizeAll() {
+  // Recipes share nothing, so they render side by side; the library is only written after.
+  std::vector<std::pair<Entry*, std::future<ClipPtr>>> jobs;
   for (auto& [name, entry] : entries_) {
-    if (!entry.clip) entry.clip = entry.recipe();
+    if (!entry.clip) jobs.emplace_back(&entry, std::async(std::launch::async, entry.recipe));
   }
+  for (auto& [entry, job] : jobs) entry->clip = job.get();
 }
 
 std::vector<std::string> ClipLibrary::Names() const {

@@ -22,6 +22,8 @@ class ClipLibrary {
   // The clip called `name`, or nullptr with one error line naming the clip and the known
   // names (content pointing at a clip that does not exist).
   ClipPtr Find(std::string_view name);
+  // Synthesizes every clip not made yet, on as many threads as there are clips; returns when
+  // all are done. Recipes must not touch shared state.
   void SynthesizeAll();
   // Every recipe's name, sorted.
   std::vector<std::string> Names() const;

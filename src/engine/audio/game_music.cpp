@@ -20,8 +20,8 @@ using Voice = std::function<Mono(const NoteEvent&)>;
 
 // Plays every note of `pattern` on `voice` into the loop, nudged by a few milliseconds and a
 // little in level so the parts breathe like players rather than a grid.
-void Play(Stereo& loop, std::string_view pattern, double step, const Voice& voice, float gain, float pan,
-          uint32_t seed, double offset = 0) {
+void Play(Stereo& loop, std::string_view pattern, double step, const Voice& voice, float gain, float pan, uint32_t seed,
+          double offset = 0) {
   Dice dice(seed);
   for (const NoteEvent& e : ParsePattern(pattern, step, offset)) {
     const double nudge = dice.Range(-0.004, 0.004);
@@ -62,7 +62,8 @@ Sound MusicCalm() {
       "E5 - G5 - A5 - G5 E5 | C5 - - - D5 - E5 - | F5 - E5 - D5 - C5 - | D5 - - - . . G4 - |"
       "E5 - G5 - C6 - B5 G5 | B5 - - - G5 - E5 - | A5 - G5 - F5 - E5 - | D5 - - - - - . . |"
       "C5 - E5 - A5 - G5 - | F5 - A5 - C6 - A5 - | G5 - E5 - D5 - E5 - | D5 - B4 - D5 - G5 - |";
-  Play(loop, melody, step, [](const NoteEvent& e) { return Marimba(NoteHz(e.midi), e.velocity); }, 0.55f, 0.1f, 1);
+  Play(
+      loop, melody, step, [](const NoteEvent& e) { return Marimba(NoteHz(e.midi), e.velocity); }, 0.55f, 0.1f, 1);
 
   const std::vector<std::vector<int>> chords = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62},
                                                 {60, 64, 67}, {52, 55, 59}, {53, 57, 60}, {55, 59, 62},
@@ -77,28 +78,32 @@ Sound MusicCalm() {
   std::vector<std::vector<int>> upper;
   for (const auto& c : chords) upper.push_back({c[0] + 12, c[1] + 12, c[2] + 12});
   // The counterline joins in the second phrase.
-  Play(loop, Arpeggio({upper.begin() + 4, upper.end()}, "0121.2.1"), step,
-       [](const NoteEvent& e) {
-         Mono v = Pluck(NoteHz(e.midi), 0.9, 0.45f, static_cast<uint32_t>(e.midi * 7 + 3));
-         return v;
-       },
-       0.16f, -0.35f, 2, step * 8 * 4);
+  Play(
+      loop, Arpeggio({upper.begin() + 4, upper.end()}, "0121.2.1"), step,
+      [](const NoteEvent& e) {
+        Mono v = Pluck(NoteHz(e.midi), 0.9, 0.45f, static_cast<uint32_t>(e.midi * 7 + 3));
+        return v;
+      },
+      0.16f, -0.35f, 2, step * 8 * 4);
 
   const char* bass =
       "C2 - - - C2 - G1 - | A1 - - - A1 - E2 - | F1 - - - F1 - C2 - | G1 - - - G1 - B1 - |"
       "C2 - - - C2 - G1 - | E2 - - - E2 - B1 - | F1 - - - F1 - A1 - | G1 - - - G1 - D2 - |"
       "A1 - - - A1 - E2 - | F1 - - - F1 - C2 - | C2 - - - C2 - E2 - | G1 - - - D2 - B1 - |";
-  Play(loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length - 0.04, e.velocity); },
-       0.3f, 0.0f, 3);
+  Play(
+      loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length - 0.04, e.velocity); }, 0.3f,
+      0.0f, 3);
 
   std::string shaker, kick;
   for (int bar = 0; bar < bars; ++bar) {
     shaker += "o x o x o x o x | ";
     kick += bar % 4 == 3 ? "x . . . o . o . | " : "x . . . o . . . | ";
   }
-  Play(loop, shaker, step, [](const NoteEvent& e) { return Shaker(0.09, static_cast<uint32_t>(e.start * 1000)); },
-       0.05f, 0.3f, 4);
-  Play(loop, kick, step, [](const NoteEvent&) { return Kick(0.4, 120, 52, 0.2f); }, 0.2f, 0.0f, 5);
+  Play(
+      loop, shaker, step, [](const NoteEvent& e) { return Shaker(0.09, static_cast<uint32_t>(e.start * 1000)); }, 0.05f,
+      0.3f, 4);
+  Play(
+      loop, kick, step, [](const NoteEvent&) { return Kick(0.4, 120, 52, 0.2f); }, 0.2f, 0.0f, 5);
 
   return {loop, kMusic, {0.75f, 0.5f, 0.22f, 0.02}, true};
 }
@@ -121,15 +126,16 @@ Sound MusicWave() {
   for (const auto& c : chords) {
     // Roots from A up to C# sit an octave lower, so the line stays between A1 and G#2.
     const int root = c[0] % 12;
-    const int low = 36 + root - (root >= 9 || root < 2 ? 12 : 0) ;
+    const int low = 36 + root - (root >= 9 || root < 2 ? 12 : 0);
     const std::string lowName = NoteName(low), highName = NoteName(low + 12);
     for (const std::string* n : {&lowName, &lowName, &highName, &lowName, &lowName, &lowName, &highName, &lowName}) {
       bass += *n + " ";
     }
     bass += "| ";
   }
-  Play(loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length * 0.7, e.velocity); },
-       0.24f, 0.0f, 11);
+  Play(
+      loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length * 0.7, e.velocity); }, 0.24f,
+      0.0f, 11);
 
   std::string kick, snare, hats;
   for (int b = 0; b < bars; ++b) {
@@ -137,14 +143,18 @@ Sound MusicWave() {
     snare += b < 4 ? ". . . . . . . . | " : (b == bars - 1 ? ". . x . . . . . | " : ". . x . . . x . | ");
     hats += "x o o o x o o o x o o o x o o o | ";
   }
-  Play(loop, kick, step, [](const NoteEvent& e) { return Kick(0.35, 150, 50, 0.6f * e.velocity); }, 0.36f, 0.0f, 12);
-  Play(loop, snare, step, [](const NoteEvent& e) { return Snare(0.25, static_cast<uint32_t>(e.start * 977)); }, 0.3f,
-       0.05f, 13);
-  Play(loop, hats, step / 2, [](const NoteEvent& e) { return HiHat(0.05, static_cast<uint32_t>(e.start * 5003)); },
-       0.11f, 0.25f, 14);
+  Play(
+      loop, kick, step, [](const NoteEvent& e) { return Kick(0.35, 150, 50, 0.6f * e.velocity); }, 0.36f, 0.0f, 12);
+  Play(
+      loop, snare, step, [](const NoteEvent& e) { return Snare(0.25, static_cast<uint32_t>(e.start * 977)); }, 0.3f,
+      0.05f, 13);
+  Play(
+      loop, hats, step / 2, [](const NoteEvent& e) { return HiHat(0.05, static_cast<uint32_t>(e.start * 5003)); },
+      0.11f, 0.25f, 14);
   // The fill of the last bar: toms rolling down into the top of the loop.
-  Play(loop, ". . . . C4 A3 F3 D3", step,
-       [](const NoteEvent& e) { return Tom(NoteHz(e.midi - 12), 0.4); }, 0.45f, 0.0f, 15, bar * (bars - 1));
+  Play(
+      loop, ". . . . C4 A3 F3 D3", step, [](const NoteEvent& e) { return Tom(NoteHz(e.midi - 12), 0.4); }, 0.45f, 0.0f,
+      15, bar * (bars - 1));
 
   // A low string bed under everything, so the build-up is never only drums and bass.
   for (int b = 0; b < bars; ++b) {
@@ -154,9 +164,10 @@ Sound MusicWave() {
     }
   }
 
-  const char* riff =
-      "D5 . A4 . D5 E5 F5 . | E5 . D5 . A4 . . . | G5 . F5 . D5 . Bb4 . | A4 . C#5 . E5 . G5 . |";
-  const Voice pluck = [](const NoteEvent& e) { return Pluck(NoteHz(e.midi), 0.5, 0.6f, static_cast<uint32_t>(e.midi)); };
+  const char* riff = "D5 . A4 . D5 E5 F5 . | E5 . D5 . A4 . . . | G5 . F5 . D5 . Bb4 . | A4 . C#5 . E5 . G5 . |";
+  const Voice pluck = [](const NoteEvent& e) {
+    return Pluck(NoteHz(e.midi), 0.5, 0.6f, static_cast<uint32_t>(e.midi));
+  };
   Play(loop, riff, step, pluck, 0.22f, -0.3f, 16, bar * 4);
 
   std::vector<std::vector<int>> stabs(chords.begin() + 4, chords.end());
@@ -166,21 +177,25 @@ Sound MusicWave() {
     for (int midi : c) chord += (chord.empty() ? "" : "+") + NoteName(midi);
     stabLine += ". " + chord + " . " + chord + " . " + chord + " . " + chord + " | ";
   }
-  Play(loop, stabLine, step,
-       [](const NoteEvent& e) { return Strings(NoteHz(e.midi), 0.09, e.velocity, static_cast<uint32_t>(e.midi)); },
-       0.12f, 0.3f, 18, bar * 4);
+  Play(
+      loop, stabLine, step,
+      [](const NoteEvent& e) { return Strings(NoteHz(e.midi), 0.09, e.velocity, static_cast<uint32_t>(e.midi)); },
+      0.12f, 0.3f, 18, bar * 4);
 
   const char* theme =
       "F5 - - - D5 - F5 - | G5 - - - E5 - C5 - | A5 - - - - - G5 F5 | E5 - F5 - D5 - - - |"
       "D5 - G5 - Bb5 - A5 G5 | F5 - - - D5 - F5 - | E5 - - - C#5 - E5 - | A5 - - - - - . . |";
-  Play(loop, theme, step, [](const NoteEvent& e) { return Brass(NoteHz(e.midi), e.length - 0.03, e.velocity); },
-       0.3f, 0.0f, 19, bar * 8);
+  Play(
+      loop, theme, step, [](const NoteEvent& e) { return Brass(NoteHz(e.midi), e.length - 0.03, e.velocity); }, 0.3f,
+      0.0f, 19, bar * 8);
   // Held strings under the theme, an octave down, for weight.
-  Play(loop,
-       "D4+F4 - - - - - - - | E4+G4 - - - - - - - | F4+A4 - - - - - - - | F4+A4 - - - - - - - |"
-       "D4+G4 - - - - - - - | D4+F4 - - - - - - - | C#4+E4 - - - - - - - | C#4+E4 - - - - - - - |",
-       step, [](const NoteEvent& e) { return Strings(NoteHz(e.midi), e.length - 0.1, 0.6f, static_cast<uint32_t>(e.midi)); },
-       0.14f, -0.2f, 20, bar * 8);
+  Play(
+      loop,
+      "D4+F4 - - - - - - - | E4+G4 - - - - - - - | F4+A4 - - - - - - - | F4+A4 - - - - - - - |"
+      "D4+G4 - - - - - - - | D4+F4 - - - - - - - | C#4+E4 - - - - - - - | C#4+E4 - - - - - - - |",
+      step,
+      [](const NoteEvent& e) { return Strings(NoteHz(e.midi), e.length - 0.1, 0.6f, static_cast<uint32_t>(e.midi)); },
+      0.14f, -0.2f, 20, bar * 8);
 
   return {loop, kMusic, {0.6f, 0.5f, 0.16f, 0.015}, true};
 }

@@ -16,7 +16,8 @@ namespace {
 void Run(Stereo& out, const std::vector<int>& notes, double at, double spacing, float gain,
          Mono (*voice)(double hz, float velocity)) {
   for (size_t i = 0; i < notes.size(); ++i) {
-    const float pan = notes.size() > 1 ? -0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(notes.size() - 1) : 0;
+    const float pan =
+        notes.size() > 1 ? -0.4f + 0.8f * static_cast<float>(i) / static_cast<float>(notes.size() - 1) : 0;
     out.Add(voice(NoteHz(notes[i]), 0.9f), at + spacing * static_cast<double>(i), gain, pan);
   }
 }

@@ -73,15 +73,14 @@ Sound Mine() {
   // A pick on stone: a hard crack, a bright clink of inharmonic ringing and a crumble.
   Stereo out(0.4);
   out.Add(Struck(Filtered(WhiteNoise(0.02, 31), FilterMode::Highpass, 4000), 0.0002, 0.004), 0, 0.7f);
-  out.Add(Modal(1650, {{1.0, 1.0f, 0.09}, {1.47, 0.6f, 0.07}, {2.09, 0.45f, 0.05}, {2.56, 0.3f, 0.035},
-                       {3.72, 0.2f, 0.02}},
-                0.35),
-          0, 0.45f, 0.1f);
+  out.Add(
+      Modal(1650, {{1.0, 1.0f, 0.09}, {1.47, 0.6f, 0.07}, {2.09, 0.45f, 0.05}, {2.56, 0.3f, 0.035}, {3.72, 0.2f, 0.02}},
+            0.35),
+      0, 0.45f, 0.1f);
   Mono crumble = WhiteNoise(0.25, 32);
   Filter(crumble, FilterMode::Lowpass, 1800, 0.7);
   out.Add(Struck(crumble, 0.002, 0.05), 0.003, 0.5f);
-  out.Add(Struck(Filtered(Crackle(0.2, 120, 33), FilterMode::Bandpass, 2500, 0.8), 0.001, 0.07), 0.02, 0.35f,
-          -0.2f);
+  out.Add(Struck(Filtered(Crackle(0.2, 120, 33), FilterMode::Bandpass, 2500, 0.8), 0.001, 0.07), 0.02, 0.35f, -0.2f);
   out.Add(Struck(Oscillator(Wave::Sine, Glide(140, 80, 0.04), 0.12), 0.001, 0.03), 0, 0.5f);
   return {out, kMedium, {0.35f, 0.5f, 0.12f, 0.005}};
 }
@@ -177,10 +176,13 @@ Sound FlameLoop() {
   const auto layer = [&](uint32_t seed, float pan) {
     Mono roar = PinkNoise(total, seed);
     // Flicker rates are whole cycles per loop so the seam cannot be heard in the movement.
-    Filter(roar, FilterMode::Lowpass,
-           [&](double t) { return 900 + 500 * std::sin(2 * 3.14159265 * 3.0 / length * t) +
-                                  250 * std::sin(2 * 3.14159265 * 7.0 / length * t + 1.3); },
-           1.1);
+    Filter(
+        roar, FilterMode::Lowpass,
+        [&](double t) {
+          return 900 + 500 * std::sin(2 * 3.14159265 * 3.0 / length * t) +
+                 250 * std::sin(2 * 3.14159265 * 7.0 / length * t + 1.3);
+        },
+        1.1);
     AddInto(roar, Filtered(Crackle(total, 35, seed + 1), FilterMode::Bandpass, 2800, 0.8), 0, 0.5f);
     AddInto(roar, Filtered(WhiteNoise(total, seed + 2), FilterMode::Bandpass, 250, 1.5), 0, 0.8f);
     // Fold the overlap onto the start with an equal-power crossfade: the end flows into the top.
@@ -242,8 +244,8 @@ Sound CampfireDestroyed() {
     const double hz = 420 - 40 * i + dice.Range(-25, 25);
     out.Add(Modal(hz, {{1.0, 1.0f, 0.08}, {2.3, 0.5f, 0.04}, {3.9, 0.3f, 0.02}}, 0.35), at, 0.7f - 0.08f * i,
             static_cast<float>(dice.Range(-0.5, 0.5)));
-    out.Add(Struck(Filtered(WhiteNoise(0.03, 125 + static_cast<uint32_t>(i)), FilterMode::Bandpass, 2400, 1.0),
-                   0.0003, 0.006),
+    out.Add(Struck(Filtered(WhiteNoise(0.03, 125 + static_cast<uint32_t>(i)), FilterMode::Bandpass, 2400, 1.0), 0.0003,
+                   0.006),
             at, 0.5f);
   }
   Mono embers = Filtered(Crackle(1.2, 70, 124), FilterMode::Highpass, 1500);

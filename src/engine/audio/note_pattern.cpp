@@ -34,14 +34,15 @@ std::vector<NoteEvent> ParsePattern(std::string_view pattern, double stepSeconds
   std::vector<size_t> sounding;  // indices of the notes that '-' would hold
   int step = 0;
   size_t pos = 0;
+  // Bar lines separate tokens like spaces do, so "G4 |E5" is two notes.
+  const auto separator = [](char c) { return c == '|' || std::isspace(static_cast<unsigned char>(c)); };
   while (pos < pattern.size()) {
-    while (pos < pattern.size() && std::isspace(static_cast<unsigned char>(pattern[pos]))) ++pos;
+    while (pos < pattern.size() && separator(pattern[pos])) ++pos;
     if (pos >= pattern.size()) break;
     size_t end = pos;
-    while (end < pattern.size() && !std::isspace(static_cast<unsigned char>(pattern[end]))) ++end;
+    while (end < pattern.size() && !separator(pattern[end])) ++end;
     std::string_view token = pattern.substr(pos, end - pos);
     pos = end;
-    if (token == "|") continue;
 
     const double start = offset + step * stepSeconds;
     ++step;

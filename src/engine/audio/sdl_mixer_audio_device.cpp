@@ -69,8 +69,8 @@ VoiceId SdlMixerAudioDevice::Play(const ClipPtr& clip, float volume, bool loop) 
   const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) {
     if (!warnedFull_) {
-      LogWarn("audio: all {} voices busy; '{}' and later sounds are dropped while they are",
-              channelVoice_.size(), clip->name());
+      LogWarn("audio: all {} voices busy; '{}' and later sounds are dropped while they are", channelVoice_.size(),
+              clip->name());
       warnedFull_ = true;
     }
     return 0;

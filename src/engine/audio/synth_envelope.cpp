@@ -8,34 +8,40 @@ namespace eh::audio::synth {
 
 void ApplyAdsr(Mono& voice, const Adsr& e, double gate) {
   voice.resize(Frames(gate + e.release), 0.0f);
-  const double attack = std::max(e.attack, 0.0005);
-  const double decay = std::max(e.decay, 0.0005);
-  double levelAtRelease = 0;
-  for (size_t i = 0; i < voice.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    double level;
-    if (t < gate) {
-      if (t < attack) {
-        level = t / attack;
-      } else {
-        level = e.sustain + (1.0 - e.sustain) * std::exp(-(t - attack) / decay);
-      }
-      // A gate shorter than the attack releases from wherever the rise got to.
-      levelAtRelease = level;
+  const size_t attackEnd = std::min(voice.size(), std::max<size_t>(1, Frames(e.attack)));
+  const size_t gateEnd = std::min(voice.size(), Frames(gate));
+  // Exponential segments as a running product: one multiply a frame instead of an exp.
+  const double decayStep = std::exp(-1.0 / (std::max(e.decay, 0.0005) * kRate));
+  const double releaseStep = std::exp(-6.9 / (std::max(e.release, 0.0005) * kRate));
+  double level = 0, above = 1.0 - e.sustain;
+  size_t i = 0;
+  for (; i < gateEnd; ++i) {
+    if (i < attackEnd) {
+      level = static_cast<double>(i) / static_cast<double>(attackEnd);
     } else {
-      const double r = std::max(e.release, 0.0005);
-      level = levelAtRelease * std::exp(-6.9 * (t - gate) / r);
+      level = e.sustain + above;
+      above *= decayStep;
     }
+    voice[i] *= static_cast<float>(level);
+  }
+  // A gate shorter than the attack releases from wherever the rise got to.
+  for (; i < voice.size(); ++i) {
+    level *= releaseStep;
     voice[i] *= static_cast<float>(level);
   }
 }
 
 void ApplyDecay(Mono& voice, double attack, double tau) {
-  const double a = std::max(attack, 0.0002);
+  const size_t rise = std::max<size_t>(1, Frames(std::max(attack, 0.0002)));
+  const double step = std::exp(-1.0 / (tau * kRate));
+  double level = 1.0;
   for (size_t i = 0; i < voice.size(); ++i) {
-    const double t = static_cast<double>(i) / kRate;
-    const double level = t < a ? t / a : std::exp(-(t - a) / tau);
-    voice[i] *= static_cast<float>(level);
+    if (i < rise) {
+      voice[i] *= static_cast<float>(static_cast<double>(i) / static_cast<double>(rise));
+    } else {
+      voice[i] *= static_cast<float>(level);
+      level *= step;
+    }
   }
 }
 

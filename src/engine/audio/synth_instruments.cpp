@@ -18,13 +18,16 @@ Mono Modal(double hz, const std::vector<Partial>& partials, double seconds, doub
   for (const Partial& p : partials) {
     const double f = hz * p.ratio;
     if (f >= kRate * 0.45) continue;  // above the band: it would alias
-    const double step = kTau * f / kRate;
+    // A decaying sine as a phasor turned and shrunk each frame: no sin() per sample.
     const double fall = std::exp(-1.0 / (p.decay * kRate));
-    double level = 1.0;
+    const double c = fall * std::cos(kTau * f / kRate), s = fall * std::sin(kTau * f / kRate);
+    double re = p.amp, im = 0.0;
     for (size_t i = 0; i < out.size(); ++i) {
-      out[i] += static_cast<float>(p.amp * level * std::sin(step * static_cast<double>(i)));
-      level *= fall;
-      if (level < 1e-5) break;
+      out[i] += static_cast<float>(im);
+      const double nextRe = re * c - im * s;
+      im = re * s + im * c;
+      re = nextRe;
+      if (i % 256 == 0 && re * re + im * im < 1e-10) break;
     }
   }
   ApplyDecay(out, attack, 1e9);  // only the soft rise: each mode carries its own decay
@@ -135,11 +138,12 @@ Mono Marimba(double hz, float velocity) {
 }
 
 Mono Bell(double hz, float velocity, double seconds) {
-  Mono out = Modal(hz, {{1.0, 1.0f, seconds * 0.45},
-                        {2.0, 0.6f, seconds * 0.3},
-                        {2.76, 0.45f, seconds * 0.22},
-                        {5.40, 0.25f, seconds * 0.12},
-                        {8.93, 0.12f, seconds * 0.06}},
+  Mono out = Modal(hz,
+                   {{1.0, 1.0f, seconds * 0.45},
+                    {2.0, 0.6f, seconds * 0.3},
+                    {2.76, 0.45f, seconds * 0.22},
+                    {5.40, 0.25f, seconds * 0.12},
+                    {8.93, 0.12f, seconds * 0.06}},
                    seconds, 0.001);
   Scale(out, velocity);
   return out;
@@ -149,7 +153,8 @@ Mono SoftPad(double hz, double gate, uint32_t seed) {
   const double length = gate + 1.2;
   Mono out = Supersaw(Vibrato(Constant(hz), 0.3, 6), 3, 14, length, seed);
   AddInto(out, Oscillator(Wave::Sine, Constant(hz * 0.5), length), 0, 0.5f);
-  Filter(out, FilterMode::Lowpass, [hz](double t) { return hz * (2.2 + 0.8 * std::sin(0.7 * t)); }, 0.6);
+  Filter(
+      out, FilterMode::Lowpass, [hz](double t) { return hz * (2.2 + 0.8 * std::sin(0.7 * t)); }, 0.6);
   ApplyAdsr(out, {0.5, 1.0, 0.7f, 1.2}, gate);
   return out;
 }
@@ -180,7 +185,7 @@ Mono Brass(double hz, double gate, float velocity) {
 
 Mono Strings(double hz, double gate, float velocity, uint32_t seed) {
   const double length = gate + 0.3;
-  Mono out = Supersaw(Vibrato(Constant(hz), 5.5, 10, 0.2), 4, 12, length, seed);
+  Mono out = Supersaw(Vibrato(Constant(hz), 5.5, 10, 0.2), 3, 12, length, seed);
   Filter(out, FilterMode::Lowpass, hz * 4.0 + 1200.0, 0.7);
   OnePoleHighpass(out, 120.0);
   ApplyAdsr(out, {0.06, 0.4, 0.8f, 0.3}, gate);

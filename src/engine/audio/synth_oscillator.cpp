@@ -80,12 +80,18 @@ Mono Oscillator(Wave wave, const Curve& hz, double seconds, double phase, double
     if (i % 8 == 0) dt = std::clamp(hz(static_cast<double>(i) / kRate) / kRate, 0.0, 0.5);
     double v = 0;
     switch (wave) {
-      case Wave::Sine: v = std::sin(kTau * p); break;
-      case Wave::Triangle: v = 4.0 * std::abs(p - 0.5) - 1.0; break;
-      case Wave::Saw: v = 2.0 * p - 1.0 - PolyBlep(p, dt); break;
+      case Wave::Sine:
+        v = std::sin(kTau * p);
+        break;
+      case Wave::Triangle:
+        v = 4.0 * std::abs(p - 0.5) - 1.0;
+        break;
+      case Wave::Saw:
+        v = 2.0 * p - 1.0 - PolyBlep(p, dt);
+        break;
       case Wave::Square: {
         double q = p + (1.0 - width);
-        q -= std::floor(q);
+        if (q >= 1.0) q -= 1.0;
         v = (p < width ? 1.0 : -1.0) + PolyBlep(p, dt) - PolyBlep(q, dt);
         v -= 2.0 * width - 1.0;  // no DC for narrow pulses
         break;
@@ -93,7 +99,7 @@ Mono Oscillator(Wave wave, const Curve& hz, double seconds, double phase, double
     }
     out[i] = static_cast<float>(v);
     p += dt;
-    p -= std::floor(p);
+    if (p >= 1.0) p -= 1.0;  // dt is at most 0.5, so one wrap is enough
   }
   return out;
 }
@@ -120,7 +126,8 @@ Mono Supersaw(const Curve& hz, int voices, double detuneCents, double seconds, u
   for (int v = 0; v < n; ++v) {
     const double spread = n == 1 ? 0.0 : (static_cast<double>(v) / (n - 1) - 0.5) * detuneCents;
     const double factor = std::pow(2.0, spread / 1200.0);
-    const Mono saw = Oscillator(Wave::Saw, [&](double t) { return hz(t) * factor; }, seconds, dice.Unit());
+    const Mono saw = Oscillator(
+        Wave::Saw, [&](double t) { return hz(t) * factor; }, seconds, dice.Unit());
     AddInto(out, saw, 0, 1.0f / std::sqrt(static_cast<float>(n)));
   }
   return out;

@@ -125,7 +125,8 @@ float RmsDb(const Stereo& buffer, size_t from, size_t count) {
   const size_t end = std::min(buffer.frames(), from + count);
   double sum = 0;
   for (size_t i = from; i < end; ++i) {
-    sum += static_cast<double>(buffer.left[i]) * buffer.left[i] + static_cast<double>(buffer.right[i]) * buffer.right[i];
+    sum +=
+        static_cast<double>(buffer.left[i]) * buffer.left[i] + static_cast<double>(buffer.right[i]) * buffer.right[i];
   }
   if (end <= from || sum <= 0) return -200.0f;
   return static_cast<float>(10.0 * std::log10(sum / (2.0 * static_cast<double>(end - from))));

@@ -13,24 +13,36 @@ const std::vector<HapticPulse>& PatternOf(HapticPreset preset) {
   static const std::vector<HapticPulse> kFailure = {
       {0.0, 0.04, 0.8f, 0.7f}, {0.1, 0.04, 0.6f, 0.55f}, {0.2, 0.07, 0.9f, 0.4f}};
   switch (preset) {
-    case HapticPreset::Selection: return kSelection;
-    case HapticPreset::LightImpact: return kLight;
-    case HapticPreset::MediumImpact: return kMedium;
-    case HapticPreset::HeavyImpact: return kHeavy;
-    case HapticPreset::Success: return kSuccess;
-    case HapticPreset::Failure: return kFailure;
+    case HapticPreset::Selection:
+      return kSelection;
+    case HapticPreset::LightImpact:
+      return kLight;
+    case HapticPreset::MediumImpact:
+      return kMedium;
+    case HapticPreset::HeavyImpact:
+      return kHeavy;
+    case HapticPreset::Success:
+      return kSuccess;
+    case HapticPreset::Failure:
+      return kFailure;
   }
   return kSelection;
 }
 
 std::string_view NameOf(HapticPreset preset) {
   switch (preset) {
-    case HapticPreset::Selection: return "selection";
-    case HapticPreset::LightImpact: return "light impact";
-    case HapticPreset::MediumImpact: return "medium impact";
-    case HapticPreset::HeavyImpact: return "heavy impact";
-    case HapticPreset::Success: return "success";
-    case HapticPreset::Failure: return "failure";
+    case HapticPreset::Selection:
+      return "selection";
+    case HapticPreset::LightImpact:
+      return "light impact";
+    case HapticPreset::MediumImpact:
+      return "medium impact";
+    case HapticPreset::HeavyImpact:
+      return "heavy impact";
+    case HapticPreset::Success:
+      return "success";
+    case HapticPreset::Failure:
+      return "failure";
   }
   return "?";
 }

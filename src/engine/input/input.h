@@ -9,10 +9,9 @@
 // the joystick, so tapping a button does not walk the player.
 #include <array>
 #include <functional>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "engine/input/joystick.h"
 

@@ -1,7 +1,6 @@
 #include "engine/input/joystick.h"
 
 #include <algorithm>
-
 #include <glm/geometric.hpp>
 
 namespace eh::input {
@@ -61,9 +60,7 @@ glm::vec2 Joystick::direction() const {
   return ClampLength(gamepad_, 1.0f);
 }
 
-glm::vec2 Joystick::backgroundAnchoredPosition() const {
-  return enabled_ ? centre_ : glm::vec2(kParkedX, centre_.y);
-}
+glm::vec2 Joystick::backgroundAnchoredPosition() const { return enabled_ ? centre_ : glm::vec2(kParkedX, centre_.y); }
 
 JoystickView Joystick::view() const {
   return JoystickView{backgroundAnchoredPosition(), knob_, radius, enabled_ && held_};

@@ -8,7 +8,6 @@
 // The background's anchored position is what the game checks to know the joystick is off: it
 // sits at x = kParkedX while the joystick is disabled, and on screen otherwise.
 #include <cstdint>
-
 #include <glm/vec2.hpp>
 
 namespace eh::input {
@@ -28,8 +27,8 @@ class Joystick {
   static constexpr float kParkedX = 100000.0f;  // [px] background x while disabled
 
   // --- settings
-  float radius = 110.0f;   // [px] [Limit: > 0] drag distance of a full push
-  float deadZone = 0.0f;   // [0..1) share of the radius that still reads as 0
+  float radius = 110.0f;  // [px] [Limit: > 0] drag distance of a full push
+  float deadZone = 0.0f;  // [0..1) share of the radius that still reads as 0
   // Where the background rests before the first drag and after each one [px].
   void SetRestCentre(glm::vec2 centre);
 

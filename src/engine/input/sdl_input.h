@@ -2,9 +2,8 @@
 // Turns SDL events into Input calls: mouse (left button), touch, keyboard, game controllers and
 // window focus. The app hands it every event it polls; the rest of the engine never sees SDL.
 #include <cstdint>
-#include <unordered_map>
-
 #include <glm/vec2.hpp>
+#include <unordered_map>
 
 #include "engine/input/input.h"
 

@@ -21,9 +21,12 @@ enum class Backend { None, Silent, Mixer };
 
 std::string BackendName(const testing::TestParamInfo<Backend>& info) {
   switch (info.param) {
-    case Backend::None: return "NoDevice";
-    case Backend::Silent: return "Silent";
-    case Backend::Mixer: return "SdlMixer";
+    case Backend::None:
+      return "NoDevice";
+    case Backend::Silent:
+      return "Silent";
+    case Backend::Mixer:
+      return "SdlMixer";
   }
   return "?";
 }

@@ -4,8 +4,8 @@
 
 #include <map>
 
-#include "engine/audio/clip_test.h"
 #include "engine/audio/clip_library.h"
+#include "engine/audio/clip_test.h"
 #include "engine/core/log.h"
 
 namespace eh::audio {
@@ -18,19 +18,19 @@ using test::SampleAt;
 // The names content uses, and the longest each may run [s] for the moment it marks.
 const std::map<std::string, double>& Purposes() {
   static const std::map<std::string, double> kPurposes = {
-      {"collect", 0.5},           // several pickups a second
+      {"collect", 0.5},  // several pickups a second
       {"collect_gold", 0.8},
       {"player_hit", 0.6},
-      {"chop", 0.5},              // one per blow of the work animation
+      {"chop", 0.5},  // one per blow of the work animation
       {"mine", 0.5},
-      {"delivery_loop", 1.0},     // loops while items fly, one every 0.1 s
+      {"delivery_loop", 1.0},  // loops while items fly, one every 0.1 s
       {"storage", 0.5},
       {"production", 1.2},
-      {"chest_open", 2.0},        // the chest is gone 2 s after opening
+      {"chest_open", 2.0},  // the chest is gone 2 s after opening
       {"zombie_hit", 0.5},
       {"zombie_death", 1.5},
       {"freeze", 1.5},
-      {"shot", 0.5},              // turrets fire several times a second
+      {"shot", 0.5},  // turrets fire several times a second
       {"rocket_explosion", 2.0},
       {"flame_loop", 3.0},
       {"firework_launch", 2.5},
@@ -42,7 +42,7 @@ const std::map<std::string, double>& Purposes() {
       {"wave_complete", 3.0},
       {"wave_failed", 3.2},
       {"level_complete", 4.0},
-      {"area_purchased", 1.0},    // the unlock sound follows on the same source at 0.45 s
+      {"area_purchased", 1.0},  // the unlock sound follows on the same source at 0.45 s
       {"area_unlocked", 2.2},
       {"turret_selected", 0.6},
   };

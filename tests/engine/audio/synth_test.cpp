@@ -70,7 +70,7 @@ TEST(NotePattern, NoteNamesMapToMidiNumbers) {
 }
 
 TEST(NotePattern, StepsHoldsRestsAndChords) {
-  const auto events = ParsePattern("C4 - E4 . | G4+B4! - x", 0.25, 1.0);
+  const auto events = ParsePattern("C4 - E4 . |G4+B4! - x", 0.25, 1.0);
   ASSERT_EQ(events.size(), 5u);
   EXPECT_EQ(events[0].midi, 60);
   EXPECT_DOUBLE_EQ(events[0].start, 1.0);

@@ -7,8 +7,8 @@
 namespace eh::haptics {
 namespace {
 
-constexpr HapticPreset kAll[] = {HapticPreset::Selection,    HapticPreset::LightImpact, HapticPreset::MediumImpact,
-                                 HapticPreset::HeavyImpact,  HapticPreset::Success,     HapticPreset::Failure};
+constexpr HapticPreset kAll[] = {HapticPreset::Selection,   HapticPreset::LightImpact, HapticPreset::MediumImpact,
+                                 HapticPreset::HeavyImpact, HapticPreset::Success,     HapticPreset::Failure};
 
 // A motor that writes down what it was told and when.
 class FakeMotor final : public HapticDevice {
@@ -30,8 +30,8 @@ class FakeMotor final : public HapticDevice {
 
 TEST(Haptics, PresetsAreRecordedInOrder) {
   Haptics haptics;  // no motor: recording still works
-  const std::vector<HapticPreset> played = {HapticPreset::Selection, HapticPreset::MediumImpact,
-                                            HapticPreset::Failure, HapticPreset::Selection, HapticPreset::Success};
+  const std::vector<HapticPreset> played = {HapticPreset::Selection, HapticPreset::MediumImpact, HapticPreset::Failure,
+                                            HapticPreset::Selection, HapticPreset::Success};
   double t = 0;
   for (HapticPreset p : played) {
     haptics.Update(t += 0.5);
