@@ -134,7 +134,7 @@ Sound MusicWave() {
     bass += "| ";
   }
   Play(
-      loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length * 0.7, e.velocity); }, 0.24f,
+      loop, bass, step, [](const NoteEvent& e) { return WarmBass(NoteHz(e.midi), e.length * 0.7, e.velocity); }, 0.2f,
       0.0f, 11);
 
   std::string kick, snare, hats;
@@ -144,7 +144,7 @@ Sound MusicWave() {
     hats += "x o o o x o o o x o o o x o o o | ";
   }
   Play(
-      loop, kick, step, [](const NoteEvent& e) { return Kick(0.35, 150, 50, 0.6f * e.velocity); }, 0.36f, 0.0f, 12);
+      loop, kick, step, [](const NoteEvent& e) { return Kick(0.35, 150, 50, 0.6f * e.velocity); }, 0.3f, 0.0f, 12);
   Play(
       loop, snare, step, [](const NoteEvent& e) { return Snare(0.25, static_cast<uint32_t>(e.start * 977)); }, 0.3f,
       0.05f, 13);
@@ -156,10 +156,10 @@ Sound MusicWave() {
       loop, ". . . . C4 A3 F3 D3", step, [](const NoteEvent& e) { return Tom(NoteHz(e.midi - 12), 0.4); }, 0.45f, 0.0f,
       15, bar * (bars - 1));
 
-  // A low string bed under everything, so the build-up is never only drums and bass.
+  // A string bed under everything, so the build-up is never only drums and bass.
   for (int b = 0; b < bars; ++b) {
     for (int midi : chords[static_cast<size_t>(b)]) {
-      loop.Add(Strings(NoteHz(midi - 12), bar - 0.15, 0.5f, static_cast<uint32_t>(b * 31 + midi)), bar * b, 0.06f,
+      loop.Add(Strings(NoteHz(midi), bar - 0.15, 0.5f, static_cast<uint32_t>(b * 31 + midi)), bar * b, 0.08f,
                (midi % 3 - 1) * 0.4f, true);
     }
   }
