@@ -1,0 +1,130 @@
+#include "engine/audio/sdl_mixer_audio_device.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/silent_audio_device.h"
+#include "engine/audio/wav.h"
+#include "engine/core/log.h"
+
+namespace eh::audio {
+namespace {
+
+// A voice id carries its channel in the low byte, so Stop finds it without a search.
+constexpr VoiceId kChannelBits = 8;
+constexpr int kMaxChannels = 1 << kChannelBits;
+
+int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
+
+}  // namespace
+
+std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(const AudioDeviceOptions& options) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    LogWarn("audio: no sound: SDL audio did not start: {}", SDL_GetError());
+    return nullptr;
+  }
+  const int buffer = std::clamp(options.bufferFrames, 256, 8192);
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, buffer) != 0) {
+    LogWarn("audio: no sound: the output device did not open: {}", Mix_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return nullptr;
+  }
+  const int channels = Mix_AllocateChannels(std::clamp(options.voices, 1, kMaxChannels));
+  const char* driver = SDL_GetCurrentAudioDriver();
+  return std::unique_ptr<SdlMixerAudioDevice>(
+      new SdlMixerAudioDevice(std::string("SDL_mixer (") + (driver ? driver : "?") + ")", channels));
+}
+
+SdlMixerAudioDevice::SdlMixerAudioDevice(std::string name, int channels)
+    : name_(std::move(name)), channelVoice_(static_cast<size_t>(channels), 0) {}
+
+SdlMixerAudioDevice::~SdlMixerAudioDevice() {
+  Mix_HaltChannel(-1);
+  for (auto& [key, entry] : chunks_) Mix_FreeChunk(entry.chunk);
+  chunks_.clear();
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const ClipPtr& clip) {
+  if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
+  // Loading a WAV lets SDL convert to whatever rate and format the device actually runs at.
+  const std::vector<uint8_t> wav = EncodeWav(*clip);
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  if (!chunk) {
+    LogError("audio: clip '{}' could not be prepared for the device: {}", clip->name(), Mix_GetError());
+    return nullptr;
+  }
+  chunks_.emplace(clip.get(), Chunk{clip, chunk});
+  return chunk;
+}
+
+VoiceId SdlMixerAudioDevice::Play(const ClipPtr& clip, float volume, bool loop) {
+  if (!clip || clip->frames() == 0) return 0;
+  Mix_Chunk* chunk = ChunkFor(clip);
+  if (!chunk) return 0;
+  const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
+  if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) {
+    if (!warnedFull_) {
+      LogWarn("audio: all {} voices busy; '{}' and later sounds are dropped while they are", channelVoice_.size(),
+              clip->name());
+      warnedFull_ = true;
+    }
+    return 0;
+  }
+  Mix_Volume(channel, MixVolume(volume));
+  const VoiceId voice = (nextSerial_++ << kChannelBits) | static_cast<VoiceId>(channel);
+  channelVoice_[static_cast<size_t>(channel)] = voice;
+  return voice;
+}
+
+int SdlMixerAudioDevice::ChannelOf(VoiceId voice) const {
+  if (voice == 0) return -1;
+  const auto channel = static_cast<size_t>(voice & (kMaxChannels - 1));
+  return channel < channelVoice_.size() && channelVoice_[channel] == voice ? static_cast<int>(channel) : -1;
+}
+
+void SdlMixerAudioDevice::Stop(VoiceId voice) {
+  const int channel = ChannelOf(voice);
+  if (channel < 0) return;
+  Mix_HaltChannel(channel);
+  channelVoice_[static_cast<size_t>(channel)] = 0;
+}
+
+void SdlMixerAudioDevice::SetVolume(VoiceId voice, float volume) {
+  const int channel = ChannelOf(voice);
+  if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
+}
+
+void SdlMixerAudioDevice::StopAll() {
+  Mix_HaltChannel(-1);
+  std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
+}
+
+void SdlMixerAudioDevice::SetPaused(bool paused) {
+  if (paused) {
+    Mix_Pause(-1);
+  } else {
+    Mix_Resume(-1);
+  }
+}
+
+bool SdlMixerAudioDevice::Sounding(VoiceId voice) const {
+  const int channel = ChannelOf(voice);
+  return channel >= 0 && Mix_Playing(channel) != 0;
+}
+
+std::shared_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options) {
+  if (!options.headless) {
+    if (auto device = SdlMixerAudioDevice::Open(options)) {
+      LogInfo("audio: playing through {}", device->name());
+      return device;
+    }
+  }
+  return std::make_shared<SilentAudioDevice>();
+}
+
+}  // namespace eh::audio
