@@ -4,7 +4,12 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/audio/audio_device.h"
+#include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
+#include "engine/haptics/haptics.h"
+#include "engine/haptics/sdl_haptic_device.h"
+#include "engine/input/input.h"
 #include "game/core/saving_manager.h"
 
 #ifndef EH_SOURCE_ASSETS
@@ -68,6 +73,13 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
   }
   engine.SetService<save::Store>(session->store_);
 
+  // Sound, vibration and input: silent and motionless in a headless run, with the same states
+  // and timings, so the game behaves the same.
+  engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = options.headless}));
+  engine.SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
+  engine.SetService(std::make_shared<haptics::Haptics>(options.headless ? nullptr : haptics::SdlHapticDevice::Open()));
+  engine.SetService(std::make_shared<input::Input>());
+
   content::Content* content = session->content_.get();
   engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
 
@@ -87,6 +99,11 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
     return nullptr;
   }
   return session;
+}
+
+void GameSession::BeginFrame(Engine& engine) {
+  if (auto* in = engine.GetService<input::Input>()) in->BeginFrame();
+  if (auto* h = engine.GetService<haptics::Haptics>()) h->Update(engine.time().unscaledTime);
 }
 
 }  // namespace eh::app

@@ -26,6 +26,10 @@ class GameSession {
   // one-line reason in `error`, when the game cannot start (bad content, no store).
   static std::unique_ptr<GameSession> Start(const AppOptions& options, Engine& engine, std::string& error);
 
+  // Before each frame (after the window's events, if any): starts the frame's input and the
+  // vibration pulses that are due.
+  void BeginFrame(Engine& engine);
+
   content::Content& content() { return *content_; }
   save::Store& store() { return *store_; }
 

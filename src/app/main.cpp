@@ -24,7 +24,10 @@ int RunHeadless(const AppOptions& options) {
   }
   const auto wallStart = std::chrono::steady_clock::now();
   const double limit = options.seconds.value_or(0);
-  while (limit <= 0 || runner.time().time + eh::kTimeSlack < limit) runner.Frame();
+  while (limit <= 0 || runner.time().time + eh::kTimeSlack < limit) {
+    session->BeginFrame(runner.engine());
+    runner.Frame();
+  }
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("headless: %.2f s game time, %lld frames, %lld fixed steps, %.3f s wall\n", runner.time().time,
               static_cast<long long>(runner.time().frameCount), static_cast<long long>(runner.time().fixedStepCount),
