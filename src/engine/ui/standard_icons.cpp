@@ -120,20 +120,22 @@ render::Image DrawCampfireIcon(int size) {
 
 render::Image DrawFireworkIcon(int size) {
   IconPainter p(size);
+  Shadow(p, {0.5f, 0.93f}, {0.26f, 0.05f});
   const glm::vec4 edge = Hex("#5A1610");
-  p.Capsule({0.5f, 0.7f}, {0.5f, 0.95f}, 0.025f, Paint::Solid(Hex("#8B5A2B")));
-  const std::vector<vec2> finL = {{0.38f, 0.58f}, {0.38f, 0.76f}, {0.26f, 0.8f}};
-  const std::vector<vec2> finR = {{0.62f, 0.58f}, {0.74f, 0.8f}, {0.62f, 0.76f}};
-  p.Polygon(finL, Paint::Solid(Hex("#2F7FD0")).WithOutline(Hex("#173F68"), 0.03f), 0.01f);
-  p.Polygon(finR, Paint::Solid(Hex("#2F7FD0")).WithOutline(Hex("#173F68"), 0.03f), 0.01f);
-  p.Box({0.38f, 0.32f}, {0.62f, 0.76f}, 0.03f,
-        Paint::Gradient(Hex("#F25A4A"), Hex("#B8281E")).WithOutline(edge, 0.035f));
-  p.Box({0.38f, 0.5f}, {0.62f, 0.57f}, 0.0f, Paint::Solid(Hex("#FFF1D6")));
-  const std::vector<vec2> nose = {{0.36f, 0.34f}, {0.64f, 0.34f}, {0.5f, 0.1f}};
-  p.Polygon(nose, Paint::Gradient(Hex("#FFE56B"), Hex("#F2A81D")).WithOutline(edge, 0.035f), 0.012f);
-  p.Star({0.18f, 0.22f}, 4, 0.09f, 0.03f, Paint::Solid(Hex("#FFE56B")));
-  p.Star({0.82f, 0.3f}, 4, 0.07f, 0.025f, Paint::Solid(Hex("#7FE3FF")));
-  p.Star({0.8f, 0.08f}, 4, 0.05f, 0.018f, Paint::Solid(Hex("#FF8AD8")));
+  const glm::vec4 finEdge = Hex("#173F68");
+  p.Capsule({0.5f, 0.72f}, {0.5f, 0.93f}, 0.035f, Paint::Solid(Hex("#8B5A2B")).WithOutline(Hex("#4A2A12"), 0.02f));
+  const std::vector<vec2> finL = {{0.36f, 0.52f}, {0.36f, 0.78f}, {0.18f, 0.84f}, {0.2f, 0.66f}};
+  const std::vector<vec2> finR = {{0.64f, 0.52f}, {0.8f, 0.66f}, {0.82f, 0.84f}, {0.64f, 0.78f}};
+  p.Polygon(finL, Paint::Gradient(Hex("#4A9BE8"), Hex("#2466B0")).WithOutline(finEdge, 0.035f), 0.015f);
+  p.Polygon(finR, Paint::Gradient(Hex("#4A9BE8"), Hex("#2466B0")).WithOutline(finEdge, 0.035f), 0.015f);
+  p.Box({0.33f, 0.3f}, {0.67f, 0.8f}, 0.05f, Paint::Gradient(Hex("#F25A4A"), Hex("#B8281E")).WithOutline(edge, 0.04f));
+  p.Box({0.35f, 0.5f}, {0.65f, 0.59f}, 0.0f, Paint::Solid(Hex("#FFF1D6")));
+  p.Capsule({0.41f, 0.36f}, {0.41f, 0.72f}, 0.025f, Paint::Solid({1, 1, 1, 0.35f}));
+  const std::vector<vec2> nose = {{0.3f, 0.33f}, {0.7f, 0.33f}, {0.5f, 0.05f}};
+  p.Polygon(nose, Paint::Gradient(Hex("#FFE56B"), Hex("#F2A81D")).WithOutline(edge, 0.04f), 0.015f);
+  p.Star({0.15f, 0.2f}, 4, 0.11f, 0.035f, Paint::Solid(Hex("#FFE56B")));
+  p.Star({0.85f, 0.3f}, 4, 0.09f, 0.03f, Paint::Solid(Hex("#7FE3FF")));
+  p.Star({0.84f, 0.08f}, 4, 0.06f, 0.02f, Paint::Solid(Hex("#FF8AD8")));
   return p.Finish();
 }
 
