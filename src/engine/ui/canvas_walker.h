@@ -56,7 +56,10 @@ void WalkElement(GameObject& object, const UiParts& parts, const Affine2D& toLay
                  const ClipRegion& clip, Visitor& visitor) {
   const UiElement element{object, parts, toLayer, rect, clip};
   if (!visitor.Enter(element)) return;
-  const ClipRegion inner = parts.mask ? clip.Intersect(ClipRegion::Quad(CornersOf(toLayer, rect))) : clip;
+  // Only a mask makes a new region; everything else passes its parent's on by reference.
+  ClipRegion masked = ClipRegion::Everything();
+  if (parts.mask) masked = clip.Intersect(ClipRegion::Quad(CornersOf(toLayer, rect)));
+  const ClipRegion& inner = parts.mask ? masked : clip;
   if (!inner.empty()) {
     for (Transform* child : object.transform().children()) {
       GameObject& c = child->gameObject();

@@ -51,15 +51,17 @@ void Text::SetSpriteSheet(std::shared_ptr<const SpriteSheet> sheet) {
   dirty_ = true;
 }
 
-const SpriteSheet* Text::ResolveSheet() {
-  return sheet_ ? sheet_.get() : UiResources::Of(engine()).spriteSheet().get();
+const SpriteSheet* Text::ResolveSheet(UiResources& resources) const {
+  return sheet_ ? sheet_.get() : resources.spriteSheet().get();
 }
 
-const Font* Text::ResolveFont() { return UiResources::Of(engine()).font(fontStyle_); }
-
 const TextLayout& Text::Layout(glm::vec2 boxSize, float pixelsPerUnit) {
-  const Font* font = ResolveFont();
-  const SpriteSheet* sheet = ResolveSheet();
+  return LayoutWith(UiResources::Of(engine()), boxSize, pixelsPerUnit);
+}
+
+const TextLayout& Text::LayoutWith(UiResources& resources, glm::vec2 boxSize, float pixelsPerUnit) {
+  const Font* font = resources.font(fontStyle_);
+  const SpriteSheet* sheet = ResolveSheet(resources);
   if (!font) {
     layout_ = {};
     return layout_;
@@ -75,9 +77,10 @@ const TextLayout& Text::Layout(glm::vec2 boxSize, float pixelsPerUnit) {
 }
 
 glm::vec2 Text::PreferredSize() {
-  const Font* font = ResolveFont();
+  UiResources& resources = UiResources::Of(engine());
+  const Font* font = resources.font(fontStyle_);
   if (!font) return glm::vec2(0);
-  const SpriteSheet* sheet = ResolveSheet();
+  const SpriteSheet* sheet = ResolveSheet(resources);
   std::vector<RichTextRun> runs;
   ParseRichText(text_, sheet, runs);
   TextStyle unwrapped = style_;
@@ -89,9 +92,9 @@ glm::vec2 Text::PreferredSize() {
 
 void Text::Populate(const Rect& rect, DrawContext& context) {
   if (text_.empty()) return;
-  const TextLayout& layout = Layout(rect.size(), context.pixelsPerUnit);
+  const TextLayout& layout = LayoutWith(context.resources, rect.size(), context.pixelsPerUnit);
   if (layout.quads.empty()) return;
-  const SpriteSheet* sheet = ResolveSheet();
+  const SpriteSheet* sheet = ResolveSheet(context.resources);
   const std::shared_ptr<const render::Image>& glyphs = context.resources.texture();
   static const std::shared_ptr<const render::Image> kNone;
   const std::shared_ptr<const render::Image>& icons = sheet ? sheet->atlas()->image() : kNone;

@@ -15,6 +15,7 @@
 namespace eh::ui {
 
 class SpriteSheet;
+class UiResources;
 
 class Text final : public Graphic {
  public:
@@ -58,8 +59,8 @@ class Text final : public Graphic {
     uint64_t sheetVersion = 0;
     bool operator==(const Key&) const = default;
   };
-  const SpriteSheet* ResolveSheet();
-  const Font* ResolveFont();
+  const SpriteSheet* ResolveSheet(UiResources& resources) const;
+  const TextLayout& LayoutWith(UiResources& resources, glm::vec2 boxSize, float pixelsPerUnit);
 
   std::string text_;
   TextStyle style_;

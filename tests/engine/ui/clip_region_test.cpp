@@ -1,9 +1,9 @@
 #include "engine/ui/clip_region.h"
 
-#include <cmath>
-
-#include <glm/glm.hpp>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <glm/glm.hpp>
 
 #include "engine/ui/ui_mesh_builder.h"
 
@@ -15,8 +15,8 @@ using render::UiVertex;
 std::array<glm::vec2, 4> Box(glm::vec2 min, glm::vec2 max) { return {min, {max.x, min.y}, max, {min.x, max.y}}; }
 
 std::array<glm::vec2, 4> Turned(glm::vec2 center, float halfDiagonal) {
-  return {center + glm::vec2(0, -halfDiagonal), center + glm::vec2(halfDiagonal, 0), center + glm::vec2(0, halfDiagonal),
-          center + glm::vec2(-halfDiagonal, 0)};
+  return {center + glm::vec2(0, -halfDiagonal), center + glm::vec2(halfDiagonal, 0),
+          center + glm::vec2(0, halfDiagonal), center + glm::vec2(-halfDiagonal, 0)};
 }
 
 // The 10x10 quad at the origin with UVs across the whole texture (v down from the top row)
@@ -39,8 +39,8 @@ TEST(ClipRegion, ClipsQuadGeometryAndCarriesUvAndColourAlongTheCut) {
   struct Case {
     const char* name;
     ClipRegion region;
-    float area;      // of what is left of the 10x10 quad
-    glm::vec2 min;   // bounds of what is left
+    float area;     // of what is left of the 10x10 quad
+    glm::vec2 min;  // bounds of what is left
     glm::vec2 max;
   };
   const Case cases[] = {
@@ -49,9 +49,16 @@ TEST(ClipRegion, ClipsQuadGeometryAndCarriesUvAndColourAlongTheCut) {
       {"mask over the lower-left corner", ClipRegion::Quad(Box({-5, -5}, {4, 3})), 12, {0, 0}, {4, 3}},
       {"mask inside it", ClipRegion::Quad(Box({2, 3}, {5, 7})), 12, {2, 3}, {5, 7}},
       {"mask turned 45 degrees", ClipRegion::Quad(Turned({5, 5}, 5)), 50, {0, 0}, {10, 10}},
-      {"clockwise corners work the same", ClipRegion::Quad({glm::vec2(6, -5), {6, 20}, {20, 20}, {20, -5}}), 40, {6, 0}, {10, 10}},
+      {"clockwise corners work the same",
+       ClipRegion::Quad({glm::vec2(6, -5), {6, 20}, {20, 20}, {20, -5}}),
+       40,
+       {6, 0},
+       {10, 10}},
       {"nested masks intersect",
-       ClipRegion::Quad(Box({-5, 2}, {8, 20})).Intersect(ClipRegion::Quad(Box({3, -5}, {20, 6}))), 20, {3, 2}, {8, 6}},
+       ClipRegion::Quad(Box({-5, 2}, {8, 20})).Intersect(ClipRegion::Quad(Box({3, -5}, {20, 6}))),
+       20,
+       {3, 2},
+       {8, 6}},
       {"no mask", ClipRegion::Everything(), 100, {0, 0}, {10, 10}},
   };
   for (const Case& c : cases) {

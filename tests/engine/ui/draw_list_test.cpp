@@ -41,7 +41,9 @@ Bounds OfSprite(const render::UiLayer& layer, const Sprite& sprite) {
   const Rect uv = sprite.Uv();
   Bounds b;
   for (const render::UiVertex& v : layer.vertices) {
-    if (v.uv.x < uv.min.x - 1e-6f || v.uv.x > uv.max.x + 1e-6f || v.uv.y > uv.min.y + 1e-6f || v.uv.y < uv.max.y - 1e-6f) continue;
+    if (v.uv.x < uv.min.x - 1e-6f || v.uv.x > uv.max.x + 1e-6f || v.uv.y > uv.min.y + 1e-6f ||
+        v.uv.y < uv.max.y - 1e-6f)
+      continue;
     b.min = glm::min(b.min, v.position);
     b.max = glm::max(b.max, v.position);
     ++b.vertices;
@@ -72,7 +74,8 @@ TEST_F(DrawList, LabelWithAnInlineIconDrawsTheIconWhereTheTextEnds) {
   const Font& font = *resources().font(FontStyle::Regular);
   const float size = 50, scale = 0.5f;
   const float pen = (font.Advance(font.GlyphOf('+')) + font.Kerning(font.GlyphOf('+'), font.GlyphOf('3')) +
-                     font.Advance(font.GlyphOf('3'))) * size;
+                     font.Advance(font.GlyphOf('3'))) *
+                    size;
   const glm::vec2 labelMin(540 - 200, 960 - 50);  // canvas units
   const float left = labelMin.x + pen + kIconGapEm * size;
   const float middle = labelMin.y + 100 - font.metrics().ascent * size + font.metrics().capHeight * size / 2;
@@ -125,11 +128,13 @@ TEST_F(DrawList, DrawsParentsBeforeChildrenAndSkipsWhatIsHidden) {
 TEST_F(DrawList, MaskCutsTheFillAtTheRightEdgeOffset) {
   // A health bar at 60 %: the fill keeps its full width and UVs, the mask cuts it.
   const glm::vec4 green{0.2f, 0.9f, 0.3f, 1};
-  GameObject& bar = Element("Bar", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {100, 100}, .size = {160, 20}});
+  GameObject& bar = Element(
+      "Bar", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {100, 100}, .size = {160, 20}});
   GameObject& maskObject = Element("Mask", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}}, &bar);
   maskObject.AddComponent<Mask>().showMaskGraphic = false;
   maskObject.AddComponent<Image>();
-  GameObject& fill = Element("Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {160, 0}}, &maskObject);
+  GameObject& fill =
+      Element("Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {160, 0}}, &maskObject);
   Image& fillImage = fill.AddComponent<Image>();
   fillImage.SetColor(green);
   fillImage.SetSprite(*resources().sprites().Find("Plank"));
@@ -217,7 +222,8 @@ TEST_F(DrawList, SteadyUiReusesItsBuffers) {
 
 TEST_F(DrawList, PunchedScaleGrowsTheElementAboutItsPivot) {
   const glm::vec4 gold{1, 0.8f, 0, 1};
-  GameObject& icon = Element("Icon", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .position = {200, 200}, .size = {40, 40}});
+  GameObject& icon =
+      Element("Icon", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .position = {200, 200}, .size = {40, 40}});
   icon.AddComponent<Image>().SetColor(gold);
   icon.transform().SetLocalScale(1.2f);
   const Bounds b = OfColor(Draw().layers.at(0), gold);

@@ -1,9 +1,9 @@
 #include "engine/ui/image.h"
 
+#include <gtest/gtest.h>
+
 #include <cmath>
 #include <limits>
-
-#include <gtest/gtest.h>
 
 #include "ui_fixture.h"
 
@@ -36,7 +36,8 @@ class ImageFill : public UiFixture {
  protected:
   // A plain 100x50 image with its lower-left corner at (100, 100).
   Image& MakeImage() {
-    GameObject& o = Element("Bar", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {100, 100}, .size = {100, 50}});
+    GameObject& o = Element(
+        "Bar", {.anchorMin = {0, 0}, .anchorMax = {0, 0}, .pivot = {0, 0}, .position = {100, 100}, .size = {100, 50}});
     Image& image = o.AddComponent<Image>();
     image.SetType(Image::Type::Filled);
     return image;
@@ -61,12 +62,26 @@ TEST_F(ImageFill, DrawsTheFilledPartOnly) {
       {"vertical from the bottom", M::Vertical, O::Bottom, true, 0.5f, 0.5f, {0, 0}, {100, 25}},
       {"vertical from the top", M::Vertical, O::Top, true, 0.3f, 0.3f, {0, 35}, {100, 50}},
       {"radial eighth from the bottom, clockwise", M::Radial360, O::Bottom, true, 0.125f, 0.125f, {0, 0}, {50, 25}},
-      {"radial eighth from the bottom, counter-clockwise", M::Radial360, O::Bottom, false, 0.125f, 0.125f, {50, 0}, {100, 25}},
+      {"radial eighth from the bottom, counter-clockwise",
+       M::Radial360,
+       O::Bottom,
+       false,
+       0.125f,
+       0.125f,
+       {50, 0},
+       {100, 25}},
       {"radial half from the top, clockwise", M::Radial360, O::Top, true, 0.5f, 0.5f, {50, 0}, {100, 50}},
       {"radial half from the left, clockwise", M::Radial360, O::Left, true, 0.5f, 0.5f, {0, 25}, {100, 50}},
       {"radial three quarters from the right", M::Radial360, O::Right, false, 0.75f, 0.75f, {0, 0}, {100, 50}},
       // The sweep is an angle: 3.6 degrees short of full leaves out a thin triangle by the start.
-      {"radial nearly full", M::Radial360, O::Bottom, true, 0.99f, 1 - std::tan(3.6f * 3.14159265f / 180) / 8, {0, 0}, {100, 50}},
+      {"radial nearly full",
+       M::Radial360,
+       O::Bottom,
+       true,
+       0.99f,
+       1 - std::tan(3.6f * 3.14159265f / 180) / 8,
+       {0, 0},
+       {100, 50}},
       {"full", M::Radial360, O::Top, true, 1, 1, {0, 0}, {100, 50}},
   };
   Image& image = MakeImage();

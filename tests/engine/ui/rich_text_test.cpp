@@ -64,14 +64,14 @@ TEST_F(RichTextParse, SplitsTextAndIconsFromBothTagForms) {
 
 TEST_F(RichTextParse, UnknownAndMalformedTagsStayAsWritten) {
   const char* cases[] = {
-      "<sprite name=Tower>",        // no such icon
-      "<sprite name=campfire>",     // names are exact
-      "<sprite index=3>",           // past the end of the sheet
+      "<sprite name=Tower>",     // no such icon
+      "<sprite name=campfire>",  // names are exact
+      "<sprite index=3>",        // past the end of the sheet
       "<sprite index=-1>",
       "<sprite index=>",
       "<sprite index=x>",
-      "<sprite index=1",            // never closed
-      "<sprite name=\"Wood>",       // quote never closed
+      "<sprite index=1",       // never closed
+      "<sprite name=\"Wood>",  // quote never closed
       "<sprite name=>",
       "<sprite>",
       "<sprite=1>",

@@ -1,8 +1,8 @@
 #include "engine/ui/sprite_sheet.h"
 
-#include <set>
-
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include "engine/core/log.h"
 #include "engine/ui/standard_icons.h"
@@ -33,7 +33,8 @@ std::vector<uint8_t> Read(const UiAtlas& atlas, const PixelRect& r) {
 TEST(StandardIcons, ResourcesComeFirstInTheirOrderThenBuildings) {
   SpriteSheet sheet(std::make_shared<UiAtlas>());
   AddStandardIcons(sheet, 48);
-  const char* expected[] = {"Gold", "Wood", "Stone", "Ore", "Plank", "Ingot", "Campfire", "Firework", "Sawmill", "Furnace"};
+  const char* expected[] = {"Gold",  "Wood",     "Stone",    "Ore",     "Plank",
+                            "Ingot", "Campfire", "Firework", "Sawmill", "Furnace"};
   ASSERT_EQ(sheet.size(), 10);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(sheet.NameOf(i), expected[i]);
@@ -84,12 +85,9 @@ TEST(SpriteSheet, RefusesIconsATagCannotNameOrBrokenPictures) {
     const char* message;
   };
   const Case cases[] = {
-      {"", Filled(4, 4, 1), "cannot be written"},
-      {"Fire Tower", Filled(4, 4, 1), "cannot be written"},
-      {"a>b", Filled(4, 4, 1), "cannot be written"},
-      {"Empty", Filled(0, 4, 1), "needs width * height * 4"},
-      {"Short", shortPixels, "needs width * height * 4"},
-      {"Huge", Filled(200, 8, 1), "does not fit"},
+      {"", Filled(4, 4, 1), "cannot be written"},         {"Fire Tower", Filled(4, 4, 1), "cannot be written"},
+      {"a>b", Filled(4, 4, 1), "cannot be written"},      {"Empty", Filled(0, 4, 1), "needs width * height * 4"},
+      {"Short", shortPixels, "needs width * height * 4"}, {"Huge", Filled(200, 8, 1), "does not fit"},
   };
   for (const Case& c : cases) {
     LogCapture log;
@@ -115,7 +113,8 @@ TEST(UiAtlas, GrowsDownwardKeepingEveryPlaceItGaveOut) {
     EXPECT_EQ(Read(atlas, r), Filled(12, 14, value).rgba) << "piece " << int(value);
     for (const auto& [other, v2] : placed) {
       if (v2 == value) continue;
-      const bool apart = r.x + r.w <= other.x || other.x + other.w <= r.x || r.y + r.h <= other.y || other.y + other.h <= r.y;
+      const bool apart =
+          r.x + r.w <= other.x || other.x + other.w <= r.x || r.y + r.h <= other.y || other.y + other.h <= r.y;
       EXPECT_TRUE(apart) << int(value) << " and " << int(v2) << " overlap";
     }
   }

@@ -35,7 +35,8 @@ TEST_F(TextLayoutTest, AlignsTheBlockInItsRectangle) {
   const Font::Metrics& m = font.metrics();
   const float block = (m.ascent - m.descent) * size;
   const float inkWidth = (font.BitmapOf(font.bakeCount() - 1, font.GlyphOf('H')).boxMax.x -
-                          font.BitmapOf(font.bakeCount() - 1, font.GlyphOf('H')).boxMin.x) * size;
+                          font.BitmapOf(font.bakeCount() - 1, font.GlyphOf('H')).boxMin.x) *
+                         size;
   const float bearing = font.BitmapOf(font.bakeCount() - 1, font.GlyphOf('H')).boxMin.x * size;
   const float advance = Advance('H', size);
   struct Case {
@@ -82,7 +83,7 @@ TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndWhenWrappingAtBlanks) {
       {"aaa\naaa", false, 2, word},
       {"aaa\n\naaa", false, 3, word},
       {"aaa aaa    aaa", true, 2, word * 2 + blank},  // the blanks at the break go
-      {"aaaaaaaaa", true, 2, -1},  // a word wider than the box breaks inside
+      {"aaaaaaaaa", true, 2, -1},                     // a word wider than the box breaks inside
   };
   for (const Case& c : cases) {
     const TextLayout& l = Lay(c.text, {.fontSize = size, .hAlign = HAlign::Left, .wrap = c.wrap}, fitsTwoWords);
@@ -102,7 +103,8 @@ TEST_F(TextLayoutTest, BreaksLinesAtNewlinesAndWhenWrappingAtBlanks) {
 
 TEST_F(TextLayoutTest, InlineIconSitsAfterTheTextAtTheCapitalsMiddle) {
   const float size = 50;
-  const TextLayout& l = Lay("+3<sprite index=1>", {.fontSize = size, .hAlign = HAlign::Left, .vAlign = VAlign::Top}, {400, 100});
+  const TextLayout& l =
+      Lay("+3<sprite index=1>", {.fontSize = size, .hAlign = HAlign::Left, .vAlign = VAlign::Top}, {400, 100});
   ASSERT_EQ(l.quads.size(), 3u);
   const TextQuad& icon = l.quads[2];
   ASSERT_TRUE(icon.icon);

@@ -44,9 +44,8 @@ TEST_F(ButtonInput, PressOnAButtonIsTakenAndClicksBesideItIsNot) {
     bool taken;
   };
   const Case cases[] = {
-      {"centre", {540, 960}, true},      {"lower-left corner", {440, 910}, true},
-      {"right edge", {640, 960}, true},  {"just beside", {641, 960}, false},
-      {"above", {540, 1011}, false},     {"far away", {10, 10}, false},
+      {"centre", {540, 960}, true},       {"lower-left corner", {440, 910}, true}, {"right edge", {640, 960}, true},
+      {"just beside", {641, 960}, false}, {"above", {540, 1011}, false},           {"far away", {10, 10}, false},
   };
   for (const Case& c : cases) {
     clicks.clear();
@@ -66,7 +65,8 @@ TEST_F(ButtonInput, HiddenDisabledOrNonInteractableButtonsLetThePointerThrough) 
       {"parent inactive", [](Button& b) { b.transform().parent()->gameObject().SetActive(false); }, false},
       {"not interactable", [](Button& b) { b.SetInteractable(false); }, false},
       {"component disabled", [](Button& b) { b.SetEnabled(false); }, false},
-      {"canvas disabled", [](Button& b) { b.transform().root().gameObject().GetComponent<Canvas>()->SetEnabled(false); }, true},
+      {"canvas disabled",
+       [](Button& b) { b.transform().root().gameObject().GetComponent<Canvas>()->SetEnabled(false); }, true},
   };
   for (const Case& c : cases) {
     GameObject& holder = Element("Holder", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}});
@@ -120,7 +120,8 @@ TEST_F(ButtonInput, TopmostThingUnderThePointerDecides) {
   panel.SetActive(false);
 
   // A raycast-target label inside a button presses that button.
-  GameObject& caption = Element("Caption", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}}, &upper.gameObject());
+  GameObject& caption =
+      Element("Caption", {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {0, 0}}, &upper.gameObject());
   caption.AddComponent<Text>().SetRaycastTarget(true);
   clicks.clear();
   EXPECT_TRUE(Tap({600, 960}));
