@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <numeric>
 
 #define STBTT_STATIC
 #define STB_TRUETYPE_IMPLEMENTATION

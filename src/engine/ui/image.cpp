@@ -98,7 +98,7 @@ void Image::PopulateSliced(const Rect& rect, const Rect& uv, DrawContext& contex
     for (int i = 0; i < 3; ++i) {
       if (xs[i + 1] <= xs[i] || ys[j + 1] <= ys[j]) continue;
       context.mesh.AddQuad({{xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}}, {{us[i], vs[j]}, {us[i + 1], vs[j + 1]}}, color,
-                           sprite_.empty() ? context.resources.texture() : sprite_.texture);
+                           sprite_.texture);
     }
   }
 }

@@ -1,7 +1,6 @@
 #include "engine/ui/rich_text.h"
 
 #include <cctype>
-#include <string>
 
 #include "engine/ui/sprite_sheet.h"
 

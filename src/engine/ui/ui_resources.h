@@ -42,12 +42,20 @@ class UiResources {
   SpriteSheet& sprites() { return *sprites_; }
   const std::shared_ptr<SpriteSheet>& spriteSheet() const { return sprites_; }
 
+  // White shapes to tint, outside the sheet's numbering: a rounded rectangle for sliced
+  // panels, cards and buttons (corners of 16 px, borders of 18 px), and a disc (round buttons,
+  // radial timers).
+  const Sprite& roundedPanel() const { return roundedPanel_; }
+  const Sprite& disc() const { return disc_; }
+
  private:
   std::shared_ptr<UiAtlas> atlas_;
   std::shared_ptr<const render::Image> texture_;
   std::unique_ptr<Font> regular_;
   std::unique_ptr<Font> bold_;
   std::shared_ptr<SpriteSheet> sprites_;
+  Sprite roundedPanel_;
+  Sprite disc_;
 };
 
 }  // namespace eh::ui

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/standard_icons.h"
 #include "engine/ui/ui_atlas.h"
+#include "engine/ui/ui_resources.h"
 
 namespace eh::ui {
 namespace {
@@ -125,6 +126,28 @@ TEST(UiAtlas, GrowsDownwardKeepingEveryPlaceItGaveOut) {
   const render::Image tall = Filled(8, 120, 7);
   EXPECT_FALSE(atlas.Add(8, 120, tall.rgba.data())) << "beyond the largest height";
   EXPECT_EQ(log.Count("full", LogLevel::Error), 1);
+}
+
+uint8_t AlphaAt(const Sprite& s, int x, int y) {
+  const render::Image& image = *s.texture;
+  return image.rgba[(static_cast<size_t>(s.pixels.y + y) * image.width + s.pixels.x + x) * 4 + 3];
+}
+
+TEST(UiResources, PanelAndDiscAreWhiteShapesWithRoundCorners) {
+  UiResourcesConfig config;
+  config.standardIcons = false;
+  const UiResources resources(config);
+  const Sprite& panel = resources.roundedPanel();
+  const Sprite& disc = resources.disc();
+  ASSERT_FALSE(panel.empty());
+  ASSERT_FALSE(disc.empty());
+  EXPECT_EQ(panel.border, glm::vec4(18));
+  EXPECT_EQ(AlphaAt(panel, 0, 0), 0) << "round corner";
+  EXPECT_EQ(AlphaAt(panel, 24, 0), 255) << "straight edge";
+  EXPECT_EQ(AlphaAt(panel, 24, 24), 255);
+  EXPECT_EQ(AlphaAt(disc, 2, 2), 0);
+  EXPECT_EQ(AlphaAt(disc, 32, 32), 255);
+  EXPECT_EQ(resources.spriteSheet()->size(), 0) << "not numbered among the icons";
 }
 
 }  // namespace
