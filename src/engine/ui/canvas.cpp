@@ -12,9 +12,9 @@
 
 namespace eh::ui {
 
-void Canvas::Awake() {
-  static uint64_t next = 0;
-  creationOrder_ = ++next;
+Canvas::Canvas() : UiComponent(Kind::Canvas) {
+  static uint64_t created = 0;
+  creationOrder_ = ++created;
 }
 
 void Canvas::OnEnable() { UiSystem::Of(scene()).AddCanvas(*this); }

@@ -27,8 +27,7 @@ class Canvas final : public UiComponent {
  public:
   enum class RenderMode : uint8_t { Screen, World };
 
-  Canvas() : UiComponent(Kind::Canvas) {}
-  void Awake() override;
+  Canvas();
   void OnEnable() override;
   void OnDisable() override;
 

@@ -4,6 +4,7 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/mask.h"
+#include "engine/ui/sprite_sheet.h"
 #include "engine/ui/text.h"
 #include "ui_fixture.h"
 
@@ -91,6 +92,29 @@ TEST_F(DrawList, LabelWithAnInlineIconDrawsTheIconWhereTheTextEnds) {
   const Bounds white = OfColor(layer, {1, 1, 1, 0.8f});
   EXPECT_EQ(white.vertices, 4);
   EXPECT_EQ(OfColor(layer, text.color()).vertices, 8) << "the two glyphs take the label's colour";
+}
+
+TEST_F(DrawList, LabelLaysOutAgainWhenItsTextOrItsSheetChanges) {
+  auto sheet = std::make_shared<SpriteSheet>(std::make_shared<UiAtlas>(64, 64));
+  GameObject& label = Element("Needed", {.size = {600, 100}});
+  Text& text = label.AddComponent<Text>();
+  text.SetSpriteSheet(sheet);
+  text.SetText("<sprite name=Tower>");
+  const size_t asText = Draw().layers.at(0).vertices.size();
+  EXPECT_EQ(asText, 4u * 18u) << "an unknown name is drawn as its 18 visible characters";
+
+  render::Image tower;
+  tower.width = tower.height = 8;
+  tower.rgba.assign(8 * 8 * 4, 200);
+  sheet->AddIcon("Tower", tower);
+  const render::UiLayer& layer = Draw().layers.at(0);
+  ASSERT_EQ(layer.vertices.size(), 4u) << "the same text now names an icon";
+  ASSERT_EQ(layer.commands.size(), 1u);
+  EXPECT_EQ(layer.commands[0].texture, sheet->atlas()->image()) << "from the label's own sheet";
+
+  text.SetText("<sprite name=Tower> 2");
+  EXPECT_EQ(Draw().layers.at(0).vertices.size(), 8u);
+  EXPECT_EQ(Draw().layers.at(0).commands.size(), 2u) << "icon from its sheet, digit from the font atlas";
 }
 
 TEST_F(DrawList, DrawsParentsBeforeChildrenAndSkipsWhatIsHidden) {
