@@ -83,19 +83,25 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
   content::Content* content = session->content_.get();
   engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
 
-  int first = options.level.value_or(0);
-  if (first == 0) {
+  // The level to play: --level N, else the one the save names, through the loading scene.
+  int level = options.level.value_or(0);
+  if (level == 0) {
     save::Loaded<int32_t> saved = session->store_->Load<int32_t>(game::SavingManager::kCurrentScene);
-    first = saved ? *saved : 1;
-    if (first < 1) first = 1;
+    level = saved && *saved >= 1 ? *saved : 1;
   }
-  if (!engine.LoadScene(first)) {
-    error = "level " + std::to_string(first) + " cannot be loaded";
+  // Broken content stops the game before it starts, naming every broken rule.
+  std::vector<std::string> problems = content->CheckScene(options.level ? level : 0);
+  if (!options.level) {
+    const std::vector<std::string> more = content->CheckScene(level);
+    problems.insert(problems.end(), more.begin(), more.end());
+  }
+  if (!problems.empty()) {
+    for (const std::string& e : problems) std::fprintf(stderr, "%s\n", e.c_str());
+    error = "the game's content is broken (" + std::to_string(problems.size()) + " problems above)";
     return nullptr;
   }
-  if (!content->levelErrors().empty()) {
-    for (const std::string& e : content->levelErrors()) std::fprintf(stderr, "%s\n", e.c_str());
-    error = "the level's content is broken (" + std::to_string(content->levelErrors().size()) + " problems above)";
+  if (!engine.LoadScene(options.level ? level : 0)) {
+    error = "scene " + std::to_string(options.level ? level : 0) + " cannot be loaded";
     return nullptr;
   }
   return session;

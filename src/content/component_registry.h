@@ -70,6 +70,20 @@ class ComponentRegistry {
     return out;
   }
 
+  // Operations a button may call: RegisterAction<GUIController>("GUIController.CloseTurretPanel",
+  // &GUIController::CloseTurretPanel). Content names them in "onClick".
+  using Action = std::function<void(GameObject& target)>;
+  template <class C>
+  void RegisterAction(std::string name, void (C::*operation)()) {
+    actions_[std::move(name)] = [operation](GameObject& target) {
+      if (C* c = target.GetComponent<C>()) (c->*operation)();
+    };
+  }
+  const Action* FindAction(std::string_view name) const {
+    auto it = actions_.find(std::string(name));
+    return it == actions_.end() ? nullptr : &it->second;
+  }
+
   // Reads an object's "model" (procedural shapes) into renderers; set by the renderer's bindings.
   using ModelReader = std::function<void(GameObject& object, const Json& model, ReadContext& c)>;
   void SetModelReader(ModelReader reader) { modelReader_ = std::move(reader); }
@@ -77,6 +91,7 @@ class ComponentRegistry {
 
  private:
   std::map<std::string, std::unique_ptr<ComponentKind>> kinds_;
+  std::map<std::string, Action> actions_;
   ModelReader modelReader_;
 };
 

@@ -20,6 +20,8 @@ std::string Content::LevelPath(int level) const {
   return (fs::path(assetsDir_) / "levels" / ("level" + std::to_string(level) + ".json")).string();
 }
 
+std::string Content::LoadingScenePath() const { return (fs::path(assetsDir_) / "scenes" / "loading.json").string(); }
+
 int Content::LevelFor(int buildIndex) const {
   if (levelCount_ == 0 || buildIndex < 1) return 0;
   if (buildIndex <= levelCount_) return buildIndex;
@@ -28,30 +30,43 @@ int Content::LevelFor(int buildIndex) const {
 }
 
 std::unique_ptr<SceneBuilder> Content::MakeBuilder(int buildIndex) {
-  if (buildIndex == 0) return loadingScene_ ? loadingScene_() : nullptr;
+  if (buildIndex == 0) return std::make_unique<LevelBuilder>(*this, LoadingScenePath(), "Loading", LevelBuilder::Kind::Loading);
   const int level = LevelFor(buildIndex);
   if (level == 0) return nullptr;
-  return std::make_unique<LevelBuilder>(*this, LevelPath(level), "Level " + std::to_string(level));
+  return std::make_unique<LevelBuilder>(*this, LevelPath(level), "Level " + std::to_string(level),
+                                        LevelBuilder::Kind::Level);
+}
+
+std::vector<std::string> Content::CheckScene(int buildIndex) {
+  std::vector<std::string> errors;
+  const bool loading = buildIndex == 0;
+  const int level = LevelFor(buildIndex);
+  if (!loading && level == 0) return {LevelPath(1) + ": no level 1 in this content folder"};
+  // A scratch scene that never wakes: building it runs every check, and nothing of the game.
+  Engine engine;
+  Scene scene(engine, "check", buildIndex);
+  auto scope = std::make_unique<Scene::BuildScope>(scene.Build());
+  LevelBuilder builder(*this, loading ? LoadingScenePath() : LevelPath(level), "",
+                       loading ? LevelBuilder::Kind::Loading : LevelBuilder::Kind::Level);
+  const LogLevel previous = GetLogLevel();
+  SetLogLevel(LogLevel::Off);  // errors are returned, not logged
+  while (builder.Step(scene) < 1.0f) {
+  }
+  SetLogLevel(previous);
+  errors = levelErrors_;
+  scope->Abandon();
+  return errors;
 }
 
 std::vector<std::string> Content::ValidateAll() {
-  std::vector<std::string> errors;
-  if (levelCount_ == 0) errors.push_back(LevelPath(1) + ": no level 1 in this content folder");
-  Engine engine;
-  for (int level = 1; level <= levelCount_; ++level) {
-    Scene scene(engine, "validate", level);
-    auto scope = std::make_unique<Scene::BuildScope>(scene.Build());
-    LevelBuilder builder(*this, LevelPath(level), "");
-    LogLevel previous = GetLogLevel();
-    SetLogLevel(LogLevel::Off);  // errors are returned, not logged
-    while (builder.Step(scene) < 1.0f) {
-    }
-    SetLogLevel(previous);
-    errors.insert(errors.end(), levelErrors_.begin(), levelErrors_.end());
-    scope->Abandon();
+  std::vector<std::string> errors = CheckScene(0);
+  for (int level = 1; level <= std::max(levelCount_, 1); ++level) {
+    const std::vector<std::string> more = CheckScene(level);
+    errors.insert(errors.end(), more.begin(), more.end());
   }
+  Engine engine;
   for (const std::string& name : templates_.TemplateNames()) {
-    Scene scene(engine, "validate", -1);
+    Scene scene(engine, "check", -1);
     auto scope = std::make_unique<Scene::BuildScope>(scene.Build());
     ReadContext c(name, errors);
     if (auto prefab = templates_.Get(name, c)) prefab->BuildChecked(scene, nullptr, errors);

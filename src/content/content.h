@@ -27,18 +27,20 @@ class Content {
   int LevelFor(int buildIndex) const;
   std::string LevelPath(int level) const;
 
-  // The builder of scene `buildIndex`: 0 is the loading scene, 1 and up are levels.
+  // The builder of scene `buildIndex`: 0 is the loading scene (assets/scenes/loading.json),
+  // 1 and up are levels.
   std::unique_ptr<SceneBuilder> MakeBuilder(int buildIndex);
-  // Builds the loading scene (index 0); set by whoever owns its layout.
-  using SceneFactory = std::function<std::unique_ptr<SceneBuilder>()>;
-  void SetLoadingScene(SceneFactory factory) { loadingScene_ = std::move(factory); }
+  std::string LoadingScenePath() const;
 
   // Content errors met while building the latest level ("file: /json/path: rule").
   const std::vector<std::string>& levelErrors() const { return levelErrors_; }
   std::vector<std::string>& mutableLevelErrors() { return levelErrors_; }
 
-  // Reads and builds every level, template and data asset into scratch scenes and returns
-  // every broken rule found.
+  // Builds scene `buildIndex` into a scratch scene that never wakes and returns every broken
+  // rule found.
+  std::vector<std::string> CheckScene(int buildIndex);
+  // Reads and builds the loading scene, every level and every template into scratch scenes and
+  // returns every broken rule found.
   std::vector<std::string> ValidateAll();
 
  private:
@@ -46,7 +48,6 @@ class Content {
   ComponentRegistry registry_;
   TemplateLibrary templates_;
   int levelCount_ = 0;
-  SceneFactory loadingScene_;
   std::vector<std::string> levelErrors_;
 };
 

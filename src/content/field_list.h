@@ -37,6 +37,17 @@ class FieldList {
     order_.push_back(key);
     return FieldRef(*this, std::move(key));
   }
+  // A key whose value goes through a setter, e.g. AddSetter("color", &Graphic::SetColor).
+  template <class V, class Owner>
+  void AddSetter(std::string key, void (Owner::*setter)(V)) {
+    using Value = std::decay_t<V>;
+    AddCustom(std::move(key), [setter](const Json& j, T& out, ReadContext& c) {
+      Value v{};
+      if (!ReadValue(j, v, c)) return false;
+      (out.*setter)(std::move(v));
+      return true;
+    });
+  }
   // A key read by hand (several members, a conversion).
   void AddCustom(std::string key, Reader reader) {
     readers_[key] = std::move(reader);

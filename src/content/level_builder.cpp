@@ -11,8 +11,8 @@ namespace {
 constexpr size_t kObjectsPerSlice = 8;
 }  // namespace
 
-LevelBuilder::LevelBuilder(Content& content, std::string path, std::string name)
-    : content_(content), path_(std::move(path)), name_(std::move(name)) {}
+LevelBuilder::LevelBuilder(Content& content, std::string path, std::string name, Kind kind)
+    : content_(content), path_(std::move(path)), name_(std::move(name)), kind_(kind) {}
 
 void LevelBuilder::Fail(const std::string& error) { errors_.push_back(error); }
 
@@ -57,7 +57,7 @@ float LevelBuilder::Step(Scene& scene) {
     }
     default: {
       ResolveRefs(scene, refs_, errors_);
-      CheckLevelRules(scene, path_, errors_);
+      if (kind_ == Kind::Level) CheckLevelRules(scene, path_, errors_);
       for (const auto& e : errors_) LogError("{}", e);
       content_.mutableLevelErrors() = errors_;
       return 1.0f;

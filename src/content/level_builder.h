@@ -15,7 +15,9 @@ class Content;
 
 class LevelBuilder final : public SceneBuilder {
  public:
-  LevelBuilder(Content& content, std::string path, std::string name);
+  // A level is checked against the level rules; the loading scene is not a level.
+  enum class Kind { Level, Loading };
+  LevelBuilder(Content& content, std::string path, std::string name, Kind kind);
   std::string name() const override { return name_; }
   float Step(Scene& scene) override;
 
@@ -30,6 +32,7 @@ class LevelBuilder final : public SceneBuilder {
   std::vector<std::string> errors_;
   size_t nextObject_ = 0;
   int stage_ = 0;
+  Kind kind_;
 };
 
 // The rules a whole level must keep (checked once its references are resolved).

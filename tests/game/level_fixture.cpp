@@ -26,6 +26,15 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }
 }  // namespace
 
+void LevelFixture::WriteLoadingScene() {
+  dir_.Write("scenes/loading.json", R"({"objects": [
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "Bar", "components": [{"type": "RectTransform", "sizeDelta": [400, 40]}], "children": [
+        {"name": "Mask", "components": [{"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1],
+                                         "sizeDelta": [0, 0]}, {"type": "Mask"}]}]}]},
+    {"name": "Loader", "components": [{"type": "LoadingScene", "mask": "Canvas/Bar/Mask", "width": 400}]}]})");
+}
+
 std::string SmallLevel(const std::string& extraSlots, const std::string& extraObjects) {
   const std::string slots = Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," +
                             Slot("Firework", "Firework", "FIREWORK", 3) + "," +

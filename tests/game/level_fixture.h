@@ -40,6 +40,14 @@ class LevelFixture {
     runner_->engine().LoadScene(n);
     runner_->Frame();
   }
+  // A fresh engine that opens the loading scene (index 0) and runs frames until a level is in.
+  void StartThroughLoadingScene(RunnerOptions options = {}) {
+    Start(0, options);
+    runner_->RunUntil([this] { return scene().buildIndex() >= 1; }, 10.0);
+    runner_->Frame();
+  }
+  // A loading scene like the game's: a bar whose mask moves over `width` 400.
+  void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
 
   ~LevelFixture() { runner_.reset(); }

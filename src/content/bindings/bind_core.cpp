@@ -1,7 +1,9 @@
 #include "content/bindings/bindings.h"
 #include "content/bindings/game_records.h"
 #include "content/template_library.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_data.h"
+#include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/economy/building.h"
@@ -21,6 +23,11 @@ void BindCore(ComponentRegistry& r) {
   });
 
   r.Register<game::SavingManager>("SavingManager");
+
+  using game::LoadingScene;
+  auto& ls = r.Register<LoadingScene>("LoadingScene");
+  ls.Add("mask", &LoadingScene::mask);
+  ls.Add("width", &LoadingScene::width);
 
   using game::GameData;
   auto& gd = r.Register<GameData>("GameData");

@@ -4,6 +4,7 @@ namespace eh::content {
 
 void BindAll(ComponentRegistry& r) {
   BindEngine(r);
+  BindUi(r);
   BindCore(r);
   BindEconomy(r);
   BindGathering(r);
