@@ -9,6 +9,9 @@
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
+#include "engine/ui/text.h"
+#include "game/ui/gui_controller.h"
+#include "game/ui/resource_block.h"
 
 namespace eh::content {
 
@@ -23,6 +26,17 @@ void BindCore(ComponentRegistry& r) {
   });
 
   r.Register<game::SavingManager>("SavingManager");
+
+  using game::GUIController;
+  auto& gui = r.Register<GUIController>("GUIController");
+  gui.Add("resourcesBlock", &GUIController::resourcesBlock);
+  r.RegisterAction("GUIController.CheatResources", &GUIController::CheatResources);
+
+  using game::ResourceBlock;
+  auto& rb = r.Register<ResourceBlock>("ResourceBlock");
+  rb.Add("icon", &ResourceBlock::icon);
+  rb.Add("amount", &ResourceBlock::amount);
+  rb.Add("resourceType", &ResourceBlock::resourceType);
 
   using game::LoadingScene;
   auto& ls = r.Register<LoadingScene>("LoadingScene");

@@ -10,6 +10,7 @@
 #include "game/core/singleton.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
+#include "game/ui/gui_controller.h"
 
 namespace eh::game {
 namespace {
@@ -31,6 +32,7 @@ void PlayerData::StartUp() {
   isSaved = true;
   timerToSave = timeToSave;
   Saver().LoadGame();
+  if (GUIController* gui = GUIController::guiController.get()) gui->Init();
   BuildingSlotsInit();
   LockedAreaInit();
   if (isDebug) StartWithDebug();
@@ -48,6 +50,7 @@ void PlayerData::FixedUpdate() {
 
 void PlayerData::BalanceChanged(ResourceType _type, int32_t _amount) {
   resourcesBalance[static_cast<size_t>(Index(_type))] += _amount;
+  if (GUIController* gui = GUIController::guiController.get()) gui->UpdateBalance(_type);
   isSaved = false;
   timerToSave = timeToSave;
 }

@@ -1,0 +1,23 @@
+#pragma once
+// One entry of the HUD's balance block: a resource icon and its amount.
+#include "engine/core/game_object.h"
+#include "game/core/enums.h"
+
+namespace eh::ui {
+class RectTransform;
+class Text;
+}  // namespace eh::ui
+
+namespace eh::game {
+
+class ResourceBlock : public Component {
+ public:
+  Ref<ui::RectTransform> icon;  // scaled by the punch
+  Ref<ui::Text> amount;
+  ResourceType resourceType = ResourceType::GOLD;  // authored; the entry's place says what it shows
+
+  // Shows the amount and punches the icon.
+  void SetAmount(int32_t _newAmount);
+};
+
+}  // namespace eh::game

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "engine/ui/text.h"
+#include "game/level_fixture.h"
+#include "game/ui/gui_controller.h"
+#include "game/ui/resource_block.h"
+
+namespace eh::game {
+namespace {
+
+std::string Hud() {
+  std::string entries;
+  for (int i = 0; i < kResourceTypeCount; ++i) {
+    entries += std::string(i ? "," : "") + R"({"name": "E)" + std::to_string(i) +
+               R"(", "components": [{"type": "ResourceBlock", "icon": "./Icon", "amount": "./Amount"}],
+        "children": [{"name": "Icon", "components": [{"type": "RectTransform"}]},
+                     {"name": "Amount", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})";
+  }
+  return R"({"name": "HUD", "components": [{"type": "Canvas"}, {"type": "GUIController", "resourcesBlock": "./Balance"}],
+    "children": [{"name": "Balance", "children": [)" + entries + "]}]}";
+}
+
+struct BalanceBlockTest : ::testing::Test, test::LevelFixture {
+  GameObject& Entry(ResourceType t) { return *scene().Find("HUD/Balance/E" + std::to_string(Index(t))); }
+  std::string Shown(ResourceType t) { return Entry(t).GetComponent<ResourceBlock>()->amount->text(); }
+};
+
+TEST_F(BalanceBlockTest, OnlyResourcesThePlayerHoldsAreShown) {
+  store().Save("resourcesBalance", save::IntList{0, 12, 0, 0, 0, 0});
+  WriteLevel(1, test::SmallLevel("", Hud()));
+  Start(1);
+  ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
+  EXPECT_FALSE(Entry(ResourceType::GOLD).activeSelf());
+  EXPECT_TRUE(Entry(ResourceType::WOOD).activeSelf()) << "shown at start-up from the loaded balance";
+  EXPECT_EQ(Shown(ResourceType::WOOD), "12");
+
+  data().BalanceChanged(ResourceType::GOLD, 1);
+  EXPECT_TRUE(Entry(ResourceType::GOLD).activeSelf()) << "the first unit shows the entry";
+  EXPECT_EQ(Shown(ResourceType::GOLD), "1");
+  data().BalanceChanged(ResourceType::GOLD, -1);
+  EXPECT_FALSE(Entry(ResourceType::GOLD).activeSelf()) << "spent to 0: hidden again";
+  data().BalanceChanged(ResourceType::WOOD, -20);
+  EXPECT_FALSE(Entry(ResourceType::WOOD).activeSelf()) << "below 0 is hidden too";
+  EXPECT_EQ(Shown(ResourceType::WOOD), "12") << "a hidden entry keeps its last text";
+
+  GUIController::guiController->CheatResources();
+  for (int i = 0; i < kResourceTypeCount; ++i) EXPECT_TRUE(Entry(ResourceAt(i)).activeSelf());
+  EXPECT_EQ(Shown(ResourceType::INGOT), "100");
+}
+
+}  // namespace
+}  // namespace eh::game
