@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/render_demo.h"
+#include "app/windowed_run.h"
 #include "engine/core/log.h"
 #include "engine/core/runner.h"
 
@@ -13,8 +15,9 @@ namespace {
 
 using eh::app::AppOptions;
 
-int RunHeadless(const AppOptions& options) {
+int RunHeadless(const AppOptions& options, const eh::app::SceneSetup& setUp) {
   eh::Runner runner(eh::RunnerOptions{0.02f, options.seed});
+  if (setUp) setUp(runner.engine());
   const auto wallStart = std::chrono::steady_clock::now();
   const double limit = options.seconds.value_or(0);
   while (limit <= 0 || runner.time().time + eh::kTimeSlack < limit) runner.Frame();
@@ -40,8 +43,15 @@ int main(int argc, char** argv) {
     return 0;
   }
   eh::SetLogLevel(options.logLevel);
-  if (!options.headless) {
-    std::fprintf(stderr, "emberhold: this build has no window yet; running headless\n");
+
+  eh::app::SceneSetup setUp;
+  eh::app::UiBuilder ui;
+  if (options.demo == "render") {
+    setUp = [](eh::Engine& engine) { eh::app::BuildRenderDemo(engine.scene()); };
+    ui = eh::app::BuildRenderDemoUi;
   }
-  return RunHeadless(options);
+  if (!options.headless) {
+    if (const std::optional<int> status = eh::app::RunWindowed(options, setUp, ui)) return *status;
+  }
+  return RunHeadless(options, setUp);
 }

@@ -1,0 +1,82 @@
+#include "app/windowed_run.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "engine/render/frame_builder.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/render_world.h"
+#include "engine/render/window.h"
+#include "engine/routine/routine_scheduler.h"
+
+namespace eh::app {
+namespace {
+
+constexpr double kScreenshotSeconds = 1.0;
+constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+
+std::optional<int> NoWindow(const AppOptions& options, const std::string& reason) {
+  if (options.screenshot) {
+    std::fprintf(stderr, "emberhold: %s; no screenshot taken\n", reason.c_str());
+    return 1;
+  }
+  std::fprintf(stderr, "emberhold: %s; running headless\n", reason.c_str());
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<int> RunWindowed(const AppOptions& options, const SceneSetup& setUp, const UiBuilder& ui) {
+  std::string error;
+  std::unique_ptr<render::Window> window = render::Window::Open({}, error);
+  if (!window) return NoWindow(options, error);
+  std::unique_ptr<render::GlRenderer> renderer = render::GlRenderer::Create(error);
+  if (!renderer) return NoWindow(options, "OpenGL cannot start: " + error);
+
+  Engine engine(EngineConfig{options.seed});
+  auto updateScreen = [&] {
+    render::SetScreen(engine, {window->drawableSize(), window->pixelsPerPoint()});
+  };
+  updateScreen();
+  if (setUp) setUp(engine);
+
+  render::FrameBuilder builder;
+  render::RenderFrame frame;
+  render::UiDrawList uiList;
+  const bool capture = options.screenshot.has_value();
+  const double seconds = options.seconds.value_or(capture ? kScreenshotSeconds : 0);
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  while (window->PollEvents()) {
+    updateScreen();
+    const auto now = Clock::now();
+    const float realDelta = std::chrono::duration<float>(now - last).count();
+    last = now;
+    engine.Frame(capture ? kScreenshotFrameTime : realDelta);
+
+    uiList.Clear();
+    if (ui) ui(engine.scene(), render::GetScreen(engine), uiList);
+    builder.Build(render::RenderWorld::Of(engine.scene()), uiList, frame);
+    renderer->Draw(frame);
+
+    const bool done = seconds > 0 && engine.time().time + kTimeSlack >= seconds;
+    if (done && capture) {
+      const render::Image shot = renderer->ReadPixels();
+      if (!render::WritePng(*options.screenshot, shot, error)) {
+        std::fprintf(stderr, "emberhold: %s\n", error.c_str());
+        return 1;
+      }
+      std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width,
+                  shot.height, renderer->stats().drawCalls);
+      return 0;
+    }
+    window->Present();
+    if (done) break;
+  }
+  return 0;
+}
+
+}  // namespace eh::app
