@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   eh::SetLogLevel(options.logLevel);
+  if (options.headless && options.screenshot) {
+    std::fprintf(stderr, "emberhold: --screenshot needs a window; drop --headless\n");
+    return 2;
+  }
 
   eh::app::SceneSetup setUp;
   eh::app::UiBuilder ui;

@@ -134,7 +134,6 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
       return r;
     }
   }
-  if (o.headless && o.screenshot) r.error = "--screenshot needs a window; drop --headless";
   return r;
 }
 

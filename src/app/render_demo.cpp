@@ -319,9 +319,9 @@ void BuildRenderDemo(Scene& scene) {
   auto& light = sun.AddComponent<render::Light>();
   light.SetColor(Hex(0xFFDDA8));
   light.intensity = 1.0f;
-  light.ambientSky = Hex(0x9EB3D1);
-  light.ambientGround = Hex(0x857565);
-  light.shadowStrength = 0.85f;
+  light.ambientSky = Hex(0x93A8C6);
+  light.ambientGround = Hex(0x7D6E60);
+  light.shadowStrength = 0.9f;
   auto& world = render::RenderWorld::Of(scene);
   world.fog.enabled = true;
   world.fog.color = kHaze;

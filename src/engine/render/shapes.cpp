@@ -171,7 +171,7 @@ void AddCapsule(MeshBuilder& b, float radius, float height, int segments, int ri
   for (size_t r = 0; r + 1 < rows.size(); ++r) {
     const auto [r0, y0] = rows[r];
     const auto [r1, y1] = rows[r + 1];
-    if (y0 - y1 <= 0) continue;  // no straight part
+    if (y0 - y1 <= 1e-6f) continue;  // no straight part
     const float v0 = total > 0 ? (rows.front().second - y0) / total : 0;
     const float v1 = total > 0 ? (rows.front().second - y1) / total : 1;
     for (int i = 0; i < segments; ++i) {
