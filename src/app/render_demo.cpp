@@ -200,7 +200,8 @@ void AddCampfire(Scene& scene, vec3 at) {
   const MeshPtr stone = MakeRock(21, 0.2f);
   for (int i = 0; i < 9; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 9.0f;
-    GameObject& s = Place(scene, "Stone", {0.62f * std::cos(a), 0, 0.62f * std::sin(a)}, {0, 40.0f * i, 0}, &fire.transform());
+    GameObject& s =
+        Place(scene, "Stone", {0.62f * std::cos(a), 0, 0.62f * std::sin(a)}, {0, 40.0f * i, 0}, &fire.transform());
     Draw(s, stone, glm::vec4(glm::vec3(0.9f + 0.05f * static_cast<float>(i % 3)), 1));
   }
   const MeshPtr log = shapes::Cylinder(0.08f, 0.95f, 6, kWood);
@@ -217,7 +218,8 @@ void AddCampfire(Scene& scene, vec3 at) {
   core.material().unlit = true;
   core.castShadows = false;
 
-  auto& sparks = Place(scene, "Sparks", {0, 0.5f, 0}, vec3(0), &fire.transform()).AddComponent<render::ParticleSystem>();
+  auto& sparks =
+      Place(scene, "Sparks", {0, 0.5f, 0}, vec3(0), &fire.transform()).AddComponent<render::ParticleSystem>();
   sparks.rateOverTime = 28;
   sparks.startLifetime = {0.5f, 0.9f};
   sparks.startSpeed = {0.6f, 1.3f};
@@ -239,7 +241,8 @@ void AddCampfire(Scene& scene, vec3 at) {
   smoke.drag = 0.2f;
   smoke.spreadAngle = 12;
   smoke.startColor = Hex(0xD8D8D8);
-  smoke.colorOverLife.keys = {{0, glm::vec4(1, 1, 1, 0)}, {0.15f, glm::vec4(1, 1, 1, 0.35f)}, {1, glm::vec4(1, 1, 1, 0)}};
+  smoke.colorOverLife.keys = {
+      {0, glm::vec4(1, 1, 1, 0)}, {0.15f, glm::vec4(1, 1, 1, 0.35f)}, {1, glm::vec4(1, 1, 1, 0)}};
   smoke.sizeOverLife.keys = {{0, 0.6f}, {1, 2.4f}};
 }
 
@@ -272,7 +275,8 @@ std::shared_ptr<const render::Image> MakeCoinIcon(int size) {
 
 // --- UI geometry, in canvas units (pixels for the screen layer)
 
-void AddQuad(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color, std::shared_ptr<const render::Image> texture = nullptr) {
+void AddQuad(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color,
+             std::shared_ptr<const render::Image> texture = nullptr) {
   const uint32_t base = static_cast<uint32_t>(layer.vertices.size());
   const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z, y1 = rect.y + rect.w;
   // uv v runs down from the image's top row, canvas y runs up.
@@ -356,25 +360,25 @@ void BuildRenderDemo(Scene& scene) {
   // --- pines and rocks round the clearing, sharing a few meshes (drawn instanced)
   const MeshPtr pines[] = {MakePine(4.2f, 3), MakePine(5.4f, 4)};
   const vec3 pineSpots[] = {{5.4f, 0, 3.2f},  {-4.6f, 0, -4.6f}, {4.6f, 0, -6.2f}, {6.8f, 0, 11},  {-7.5f, 0, 12.5f},
-                            {0.5f, 0, 16.5f}, {-3.8f, 0, 18},     {5.5f, 0, 19},    {9.5f, 0, 16},  {-10, 0, 19},
-                            {-9, 0, 6},      {10.5f, 0, 5},      {2.8f, 0, 24},    {-6.5f, 0, 25}, {12, 0, 24},
-                            {-13, 0, 13},     {8.5f, 0, -1.5f},   {-8, 0, -1}};
+                            {0.5f, 0, 16.5f}, {-3.8f, 0, 18},    {5.5f, 0, 19},    {9.5f, 0, 16},  {-10, 0, 19},
+                            {-9, 0, 6},       {10.5f, 0, 5},     {2.8f, 0, 24},    {-6.5f, 0, 25}, {12, 0, 24},
+                            {-13, 0, 13},     {8.5f, 0, -1.5f},  {-8, 0, -1}};
   for (const vec3& at : pineSpots) {
     GameObject& p = Place(scene, "Pine", at, {0, layout.Range(0.0f, 360.0f), 0});
     p.transform().SetLocalScale(layout.Range(0.85f, 1.2f));
     Draw(p, pines[layout.Range(0, 2)], glm::vec4(glm::vec3(layout.Range(0.92f, 1.06f)), 1));
   }
   const MeshPtr rocks[] = {MakeRock(5, 0.7f), MakeRock(9, 0.45f)};
-  const vec3 rockSpots[] = {{3.4f, 0, -2.6f}, {4.1f, 0, -2.1f}, {-0.8f, 0, 10.2f}, {6.6f, 0, 8.0f}, {-6.4f, 0, 8.6f},
-                            {1.8f, 0, 13}};
+  const vec3 rockSpots[] = {{3.4f, 0, -2.6f}, {4.1f, 0, -2.1f}, {-0.8f, 0, 10.2f},
+                            {6.6f, 0, 8.0f},  {-6.4f, 0, 8.6f}, {1.8f, 0, 13}};
   for (const vec3& at : rockSpots) {
     Draw(Place(scene, "Rock", at, {0, layout.Range(0.0f, 360.0f), 0}), rocks[layout.Range(0, 2)]);
   }
 
   // --- bushes, a stump, and flowers that share one mesh in many colours
   const MeshPtr bush = MakeBush();
-  const vec3 bushSpots[] = {{-3.9f, 0, -7.2f}, {3.0f, 0, -8.6f}, {-5.2f, 0, 2.4f}, {6.2f, 0, 6.0f}, {1.2f, 0, 9.6f},
-                            {-2.4f, 0, 13.5f}};
+  const vec3 bushSpots[] = {{-3.9f, 0, -7.2f}, {3.0f, 0, -8.6f}, {-5.2f, 0, 2.4f},
+                            {6.2f, 0, 6.0f},   {1.2f, 0, 9.6f},  {-2.4f, 0, 13.5f}};
   for (const vec3& at : bushSpots) {
     GameObject& o = Place(scene, "Bush", at, {0, layout.Range(0.0f, 360.0f), 0});
     o.transform().SetLocalScale(layout.Range(0.85f, 1.25f));

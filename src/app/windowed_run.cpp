@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "engine/render/frame_builder.h"
 #include "engine/render/gl_renderer.h"
@@ -17,6 +18,8 @@ namespace {
 
 constexpr double kScreenshotSeconds = 1.0;
 constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+// Without vsync the loop would spin as fast as the GPU allows; a phone-shaped game needs no more.
+constexpr std::chrono::microseconds kFrameCapWithoutVsync{16667};
 
 std::optional<int> NoWindow(const AppOptions& options, const std::string& reason) {
   if (options.screenshot) {
@@ -37,9 +40,7 @@ std::optional<int> RunWindowed(const AppOptions& options, const SceneSetup& setU
   if (!renderer) return NoWindow(options, "OpenGL cannot start: " + error);
 
   Engine engine(EngineConfig{options.seed});
-  auto updateScreen = [&] {
-    render::SetScreen(engine, {window->drawableSize(), window->pixelsPerPoint()});
-  };
+  auto updateScreen = [&] { render::SetScreen(engine, {window->drawableSize(), window->pixelsPerPoint()}); };
   updateScreen();
   if (setUp) setUp(engine);
 
@@ -69,12 +70,13 @@ std::optional<int> RunWindowed(const AppOptions& options, const SceneSetup& setU
         std::fprintf(stderr, "emberhold: %s\n", error.c_str());
         return 1;
       }
-      std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width,
-                  shot.height, renderer->stats().drawCalls);
+      std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width, shot.height,
+                  renderer->stats().drawCalls);
       return 0;
     }
     window->Present();
     if (done) break;
+    if (!window->vsync() && !capture) std::this_thread::sleep_until(now + kFrameCapWithoutVsync);
   }
   return 0;
 }

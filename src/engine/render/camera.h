@@ -28,14 +28,14 @@ class Camera : public Component {
   float fieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees);
 
-  float nearClip = 0.3f;    // [m] [Limit: > 0]
-  float farClip = 500;      // [m] [Limit: > nearClip]
-  float depth = 0;          // drawing order, lowest first; equal depths draw in the order enabled
+  float nearClip = 0.3f;  // [m] [Limit: > 0]
+  float farClip = 500;    // [m] [Limit: > nearClip]
+  float depth = 0;        // drawing order, lowest first; equal depths draw in the order enabled
   Clear clear = Clear::Color;
   glm::vec4 backgroundColor{0.62f, 0.76f, 0.78f, 1};  // display colour, for Clear::Color
-  uint32_t cullingMask = 0xFFFFFFFFu;  // object layers it draws meshes and particles of (bit n: layer n)
-  bool drawsWorldUi = false;           // world-space canvases are drawn by it, on top of its meshes
-  glm::vec4 viewport{0, 0, 1, 1};      // share of the screen: x, y from the bottom-left, width, height
+  uint32_t cullingMask = 0xFFFFFFFFu;                 // object layers it draws meshes and particles of (bit n: layer n)
+  bool drawsWorldUi = false;                          // world-space canvases are drawn by it, on top of its meshes
+  glm::vec4 viewport{0, 0, 1, 1};                     // share of the screen: x, y from the bottom-left, width, height
 
   // --- the screen and the projection
   glm::ivec2 screenSize() const;  // [px] the whole screen

@@ -16,8 +16,6 @@ constexpr glm::vec4 Hex(uint32_t rgb, float alpha = 1) {
 }
 
 inline glm::vec3 ToLinear(glm::vec3 display) { return glm::pow(glm::max(display, glm::vec3(0)), glm::vec3(2.2f)); }
-inline glm::vec3 ToDisplay(glm::vec3 linear) {
-  return glm::pow(glm::max(linear, glm::vec3(0)), glm::vec3(1 / 2.2f));
-}
+inline glm::vec3 ToDisplay(glm::vec3 linear) { return glm::pow(glm::max(linear, glm::vec3(0)), glm::vec3(1 / 2.2f)); }
 
 }  // namespace eh::render

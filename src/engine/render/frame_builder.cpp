@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/engine.h"
@@ -54,13 +55,12 @@ void WorldSphere(const MeshRenderer& r, glm::vec3& center, float& radius) {
 }
 
 // Far things first: a larger distance gives a smaller key.
-uint64_t FarFirst(float distance) {
-  return 0xFFFFFFFFull - std::bit_cast<uint32_t>(std::max(distance, 0.0f));
-}
+uint64_t FarFirst(float distance) { return 0xFFFFFFFFull - std::bit_cast<uint32_t>(std::max(distance, 0.0f)); }
 
 }  // namespace
 
 uint32_t FrameBuilder::MeshSlot(const std::shared_ptr<const Mesh>& mesh) {
+  assert(meshes_.size() < (1u << 24) && mesh->submeshes().size() <= (1u << 12) && "fits the batch key");
   auto [it, added] = meshSlots_.try_emplace(mesh->id(), static_cast<uint32_t>(meshes_.size()));
   if (added) meshes_.push_back(mesh);
   return it->second;
@@ -68,6 +68,7 @@ uint32_t FrameBuilder::MeshSlot(const std::shared_ptr<const Mesh>& mesh) {
 
 uint32_t FrameBuilder::TextureSlot(const std::shared_ptr<const Image>& texture) {
   if (!texture) return 0;
+  assert(textures_.size() + 1 < (1u << 26) && "fits the batch key");
   auto [it, added] = textureSlots_.try_emplace(texture.get(), static_cast<uint32_t>(textures_.size() + 1));
   if (added) textures_.push_back(texture);
   return it->second;
@@ -177,9 +178,8 @@ void FrameBuilder::BuildShadowCasters(const RenderWorld& world, const Camera& ca
     if (!ShadowBoxHolds(shadowFit_, c, radius)) continue;
     records_.push_back({MeshSlot(r.mesh), 0, i, 0});
   }
-  std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
-    return a.hi != b.hi ? a.hi < b.hi : a.renderer < b.renderer;
-  });
+  std::sort(records_.begin(), records_.end(),
+            [](const Record& a, const Record& b) { return a.hi != b.hi ? a.hi < b.hi : a.renderer < b.renderer; });
   for (size_t i = 0; i < records_.size(); ++i) {
     const Record& rec = records_[i];
     if (i == 0 || rec.hi != records_[i - 1].hi) {
@@ -208,8 +208,9 @@ void FrameBuilder::BuildCameraMeshes(const RenderWorld& world, const Camera& cam
       if (submeshes[s].indexCount == 0) continue;
       const Material& m = r.MaterialFor(s);
       if (m.color.a <= 0) continue;  // faded out: nothing to draw
+      // Key: mesh (24 bits), submesh (12), texture (26), flags (2); the slots are dense per frame.
       const uint64_t flags = (m.unlit ? 2u : 0u) | (r.receiveShadows ? 1u : 0u);
-      const uint64_t lo = mesh << 32 | uint64_t{s & 0xFFFF} << 16 | uint64_t{TextureSlot(m.texture) & 0x3FFF} << 2 | flags;
+      const uint64_t lo = mesh << 40 | uint64_t{s} << 28 | uint64_t{TextureSlot(m.texture)} << 2 | flags;
       uint64_t hi = 0;
       if (m.transparent()) {
         const float distance = -(pass.view * glm::vec4(c, 1)).z;
@@ -229,7 +230,7 @@ void FrameBuilder::BuildCameraMeshes(const RenderWorld& world, const Camera& cam
     const Material& m = r.MaterialFor(rec.submesh);
     if (i == 0 || rec.hi != records_[i - 1].hi || rec.lo != records_[i - 1].lo) {
       MeshBatch b;
-      b.mesh = meshes_[rec.lo >> 32];
+      b.mesh = meshes_[rec.lo >> 40];
       b.submesh = rec.submesh;
       b.texture = m.texture;
       b.transparent = m.transparent();
@@ -238,15 +239,13 @@ void FrameBuilder::BuildCameraMeshes(const RenderWorld& world, const Camera& cam
       b.firstInstance = static_cast<uint32_t>(out.instances.size());
       out.batches.push_back(std::move(b));
     }
-    out.instances.push_back({r.transform().localToWorldMatrix(), m.color,
-                             glm::vec4(m.textureOffset, m.textureScale)});
+    out.instances.push_back({r.transform().localToWorldMatrix(), m.color, glm::vec4(m.textureOffset, m.textureScale)});
     ++out.batches.back().instanceCount;
   }
   pass.batchCount = static_cast<uint32_t>(out.batches.size()) - pass.firstBatch;
 }
 
-void FrameBuilder::BuildParticles(const RenderWorld& world, const Camera& camera, RenderFrame& out,
-                                  CameraPass& pass) {
+void FrameBuilder::BuildParticles(const RenderWorld& world, const Camera& camera, RenderFrame& out, CameraPass& pass) {
   sortedParticles_.clear();
   const uint32_t additiveStart = static_cast<uint32_t>(out.particles.size());
   for (const ParticleSystem* ps : world.particleSystems()) {

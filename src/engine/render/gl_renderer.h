@@ -15,6 +15,10 @@
 
 namespace eh::render {
 
+namespace gl {
+struct Resources;
+}
+
 class GlRenderer {
  public:
   // nullptr, with a one-line reason in `error`, when the context cannot run the renderer's
@@ -38,10 +42,16 @@ class GlRenderer {
   const Stats& stats() const { return stats_; }
 
  private:
-  struct State;
-  explicit GlRenderer(std::unique_ptr<State> state);
-  std::unique_ptr<State> s_;
+  explicit GlRenderer(std::unique_ptr<gl::Resources> resources);
+  void DrawShadowMap(const RenderFrame& frame);
+  void DrawMeshes(const RenderFrame& frame, const CameraPass& pass, const glm::mat4& viewProjection);
+  void DrawParticles(const RenderFrame& frame, const CameraPass& pass, const glm::mat4& viewProjection);
+  void DrawUi(const RenderFrame& frame, uint32_t first, uint32_t count, const glm::mat4& transform);
+  void Present();
+
+  std::unique_ptr<gl::Resources> gpu_;
   Stats stats_;
+  int64_t frames_ = 0;
 };
 
 }  // namespace eh::render

@@ -13,13 +13,13 @@ class Light : public Component {
   glm::vec4 color() const { return color_; }
   void SetColor(glm::vec4 color) { color_ = color; }
 
-  float intensity = 1;              // [Limit: >= 0] direct light multiplier
-  glm::vec4 ambientSky{0.55f, 0.6f, 0.7f, 1};     // display colour reaching faces that look up
+  float intensity = 1;                             // [Limit: >= 0] direct light multiplier
+  glm::vec4 ambientSky{0.55f, 0.6f, 0.7f, 1};      // display colour reaching faces that look up
   glm::vec4 ambientGround{0.4f, 0.38f, 0.33f, 1};  // ... and faces that look down
   bool shadows = true;
-  float shadowStrength = 0.8f;      // [0..1] share of the direct light a shadow takes away
-  float shadowDistance = 45;        // [m] from the camera, beyond which nothing casts shadows
-  int shadowResolution = 2048;      // [px] side of the shadow map [Limit: 256..8192]
+  float shadowStrength = 0.8f;  // [0..1] share of the direct light a shadow takes away
+  float shadowDistance = 45;    // [m] from the camera, beyond which nothing casts shadows
+  int shadowResolution = 2048;  // [px] side of the shadow map [Limit: 256..8192]
 
   // World direction the light travels in (unit).
   vec3 direction() const;

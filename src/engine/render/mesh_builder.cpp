@@ -88,8 +88,8 @@ void MeshBuilder::Roughen(float amount, uint32_t seed, size_t firstVertex) {
     glm::vec3& p = vertices_[i].position;
     // Corners closer than a millimetre count as the same corner.
     const glm::ivec3 q = glm::ivec3(glm::round(p * 1000.0f));
-    uint32_t h = Mix(seed ^ Mix(static_cast<uint32_t>(q.x) ^ Mix(static_cast<uint32_t>(q.y) ^
-                                                                  Mix(static_cast<uint32_t>(q.z)))));
+    uint32_t h =
+        Mix(seed ^ Mix(static_cast<uint32_t>(q.x) ^ Mix(static_cast<uint32_t>(q.y) ^ Mix(static_cast<uint32_t>(q.z)))));
     const float dx = Signed(h);
     h = Mix(h);
     const float dy = Signed(h);
@@ -110,8 +110,8 @@ std::shared_ptr<const Mesh> MeshBuilder::Build(std::string name) {
     a.normal = b.normal = c.normal = n;
   }
   if (submeshes_.size() > 1 && submeshes_.back().indexCount == 0) submeshes_.pop_back();
-  auto mesh = std::make_shared<const Mesh>(std::move(name), std::move(vertices_), std::move(indices_),
-                                           std::move(submeshes_));
+  auto mesh =
+      std::make_shared<const Mesh>(std::move(name), std::move(vertices_), std::move(indices_), std::move(submeshes_));
   vertices_.clear();
   indices_.clear();
   submeshes_.assign(1, Submesh{});

@@ -123,6 +123,8 @@ glm::vec4 ParticleSystem::ColorOf(const Particle& p) const {
   return p.color * colorOverLife.Evaluate(p.age / p.lifetime, glm::vec4(1));
 }
 
-float ParticleSystem::SizeOf(const Particle& p) const { return p.size * sizeOverLife.Evaluate(p.age / p.lifetime, 1.0f); }
+float ParticleSystem::SizeOf(const Particle& p) const {
+  return p.size * sizeOverLife.Evaluate(p.age / p.lifetime, 1.0f);
+}
 
 }  // namespace eh::render

@@ -16,12 +16,12 @@
 namespace eh::render {
 
 struct Particle {
-  vec3 position;      // [m] world
-  vec3 velocity;      // [m/s]
-  float age = 0;      // [s]
-  float lifetime = 1; // [s]
-  float size = 0.2f;  // [m] start size; SizeOf gives the current one
-  glm::vec4 color{1}; // start colour; ColorOf gives the current one
+  vec3 position;       // [m] world
+  vec3 velocity;       // [m/s]
+  float age = 0;       // [s]
+  float lifetime = 1;  // [s]
+  float size = 0.2f;   // [m] start size; SizeOf gives the current one
+  glm::vec4 color{1};  // start colour; ColorOf gives the current one
 };
 
 struct ParticleBurst {
@@ -34,23 +34,23 @@ class ParticleSystem : public Component {
   enum class Blend { Alpha, Additive };
 
   // --- authored
-  float duration = 1;          // [s] one emission cycle [Limit: > 0]
-  bool looping = true;         // a new cycle follows each one; otherwise emission stops after one
-  bool playOnAwake = true;     // plays each time it becomes enabled and active
-  float rateOverTime = 10;     // [1/s] particles emitted per second while playing [Limit: >= 0]
+  float duration = 1;       // [s] one emission cycle [Limit: > 0]
+  bool looping = true;      // a new cycle follows each one; otherwise emission stops after one
+  bool playOnAwake = true;  // plays each time it becomes enabled and active
+  float rateOverTime = 10;  // [1/s] particles emitted per second while playing [Limit: >= 0]
   std::vector<ParticleBurst> bursts;
-  glm::vec2 startLifetime{1, 1};     // [s] random in [x, y] [Limit: > 0]
-  glm::vec2 startSpeed{1, 2};        // [m/s] random in [x, y]
-  glm::vec2 startSize{0.2f, 0.3f};   // [m] random in [x, y] [Limit: >= 0]
-  glm::vec4 startColor{1};           // display RGBA
-  float gravity = 0;                 // [m/s^2] downward pull; negative rises (smoke, embers)
-  float drag = 0;                    // [1/s] share of the speed lost per second [Limit: >= 0]
-  float spreadAngle = 25;            // [degrees] half-angle of the cone of directions around the
-                                     // object's up (+y) axis; 180 sends them all around
-  float radius = 0;                  // [m] particles start inside a ball of this radius
-  Gradient colorOverLife;            // times startColor over the life (no keys: unchanged)
-  Curve sizeOverLife;                // times the start size over the life (no keys: unchanged)
-  int maxParticles = 256;            // [Limit: 1..100000] further emissions are dropped
+  glm::vec2 startLifetime{1, 1};    // [s] random in [x, y] [Limit: > 0]
+  glm::vec2 startSpeed{1, 2};       // [m/s] random in [x, y]
+  glm::vec2 startSize{0.2f, 0.3f};  // [m] random in [x, y] [Limit: >= 0]
+  glm::vec4 startColor{1};          // display RGBA
+  float gravity = 0;                // [m/s^2] downward pull; negative rises (smoke, embers)
+  float drag = 0;                   // [1/s] share of the speed lost per second [Limit: >= 0]
+  float spreadAngle = 25;           // [degrees] half-angle of the cone of directions around the
+                                    // object's up (+y) axis; 180 sends them all around
+  float radius = 0;                 // [m] particles start inside a ball of this radius
+  Gradient colorOverLife;           // times startColor over the life (no keys: unchanged)
+  Curve sizeOverLife;               // times the start size over the life (no keys: unchanged)
+  int maxParticles = 256;           // [Limit: 1..100000] further emissions are dropped
   Blend blend = Blend::Alpha;
 
   void Awake() override;

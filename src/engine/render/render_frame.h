@@ -79,7 +79,7 @@ struct CameraPass {
   glm::mat4 projection{1};
   glm::ivec4 viewport{0};  // [px] x, y from the bottom-left, width, height
   Camera::Clear clear = Camera::Clear::Color;
-  glm::vec4 clearColor{0};  // display RGBA
+  glm::vec4 clearColor{0};                                  // display RGBA
   uint32_t firstBatch = 0, batchCount = 0;                  // RenderFrame::batches
   uint32_t firstParticleBatch = 0, particleBatchCount = 0;  // RenderFrame::particleBatches
   uint32_t firstUiBatch = 0, uiBatchCount = 0;              // world UI, RenderFrame::uiBatches

@@ -26,9 +26,9 @@ class ParticleSystem;
 struct Fog {
   bool enabled = false;
   glm::vec4 color{0.62f, 0.76f, 0.78f, 1};  // display colour
-  glm::vec2 center{0, 0};  // [m] world x, z
-  float startRadius = 30;  // [m]
-  float endRadius = 60;    // [m] [Limit: > startRadius]
+  glm::vec2 center{0, 0};                   // [m] world x, z
+  float startRadius = 30;                   // [m]
+  float endRadius = 60;                     // [m] [Limit: > startRadius]
 };
 
 class RenderWorld : public SceneSystem {
@@ -49,7 +49,12 @@ class RenderWorld : public SceneSystem {
   const std::vector<ParticleSystem*>& particleSystems() const { return particles_; }
   const std::vector<Light*>& lights() const { return lights_; }
 
-  // Called by the components as they are enabled and disabled.
+ private:
+  // The components register themselves as they are enabled and disabled.
+  friend class Camera;
+  friend class Light;
+  friend class MeshRenderer;
+  friend class ParticleSystem;
   void Add(Camera& c);
   void Remove(Camera& c);
   void Add(Light& l);
@@ -59,7 +64,6 @@ class RenderWorld : public SceneSystem {
   void Add(ParticleSystem& p);
   void Remove(ParticleSystem& p);
 
- private:
   template <class T>
   static void Insert(std::vector<T*>& list, T& item);
   template <class T>

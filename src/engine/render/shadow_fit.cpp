@@ -17,8 +17,8 @@ ShadowFit FitShadowMap(const Camera& camera, glm::quat lightRotation, float dist
   glm::vec3 corners[8];
   int n = 0;
   for (float z : {nearZ, farZ}) {
-    for (glm::vec2 c : {glm::vec2(r.x, r.y), glm::vec2(r.x + r.z, r.y), glm::vec2(r.x, r.y + r.w),
-                        glm::vec2(r.x + r.z, r.y + r.w)}) {
+    for (glm::vec2 c :
+         {glm::vec2(r.x, r.y), glm::vec2(r.x + r.z, r.y), glm::vec2(r.x, r.y + r.w), glm::vec2(r.x + r.z, r.y + r.w)}) {
       corners[n++] = camera.ScreenToWorldPoint({c, z});
     }
   }

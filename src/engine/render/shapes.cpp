@@ -25,8 +25,8 @@ void AddOutward(MeshBuilder& b, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::v
   }
 }
 
-void AddOutwardQuad(MeshBuilder& b, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec2 t0,
-                    glm::vec2 t1, glm::vec2 t2, glm::vec2 t3) {
+void AddOutwardQuad(MeshBuilder& b, glm::vec3 p0, glm::vec3 p1, glm::vec3 p2, glm::vec3 p3, glm::vec2 t0, glm::vec2 t1,
+                    glm::vec2 t2, glm::vec2 t3) {
   AddOutward(b, p0, p1, p2, t0, t1, t2);
   AddOutward(b, p0, p2, p3, t0, t2, t3);
 }
@@ -50,8 +50,8 @@ void AddBox(MeshBuilder& b, glm::vec3 size) {
   const glm::vec3 h = 0.5f * glm::max(size, glm::vec3(0));
   // Per face: its normal axis and two in-face axes (u along the face's width, v its height).
   const glm::vec3 axes[6][3] = {
-      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},  {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
-      {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}}, {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
+      {{1, 0, 0}, {0, 0, 1}, {0, 1, 0}},   {{-1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{0, 1, 0}, {1, 0, 0}, {0, 0, 1}},
+      {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, 0, 1}, {-1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {1, 0, 0}, {0, 1, 0}},
   };
   for (const auto& f : axes) {
     const glm::vec3 c = f[0] * h;
@@ -101,13 +101,12 @@ void AddIcosphere(MeshBuilder& b, float radius, int subdivisions) {
   subdivisions = std::clamp(subdivisions, 0, 5);
   radius = std::max(radius, 0.0f);
   const float t = (1.0f + std::sqrt(5.0f)) / 2.0f;
-  std::vector<glm::vec3> points = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+  std::vector<glm::vec3> points = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
   for (glm::vec3& p : points) p = glm::normalize(p);
-  std::vector<glm::ivec3> faces = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11},
-                                   {1, 5, 9},  {5, 11, 4}, {11, 10, 2}, {10, 7, 6}, {7, 1, 8},
-                                   {3, 9, 4},  {3, 4, 2},  {3, 2, 6},   {3, 6, 8},  {3, 8, 9},
-                                   {4, 9, 5},  {2, 4, 11}, {6, 2, 10},  {8, 6, 7},  {9, 8, 1}};
+  std::vector<glm::ivec3> faces = {{0, 11, 5},  {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                   {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                                   {3, 8, 9},   {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
   for (int s = 0; s < subdivisions; ++s) {
     std::map<std::pair<int, int>, int> midpoints;
     auto mid = [&](int i, int j) {
@@ -125,7 +124,8 @@ void AddIcosphere(MeshBuilder& b, float radius, int subdivisions) {
     faces = std::move(next);
   }
   auto uv = [](glm::vec3 n) {
-    return glm::vec2(0.5f + std::atan2(n.z, n.x) / kTau, 0.5f - std::asin(std::clamp(n.y, -1.0f, 1.0f)) / glm::pi<float>());
+    return glm::vec2(0.5f + std::atan2(n.z, n.x) / kTau,
+                     0.5f - std::asin(std::clamp(n.y, -1.0f, 1.0f)) / glm::pi<float>());
   };
   for (const glm::ivec3& f : faces) {
     const glm::vec3 a = points[f.x], c = points[f.y], d = points[f.z];

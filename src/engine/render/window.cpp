@@ -87,10 +87,12 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
     return nullptr;
   }
   // Adaptive vsync where the driver has it, plain vsync otherwise.
-  if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0) {
-    LogDebug("vsync is not available: {}", SDL_GetError());
+  if (config.vsync) {
+    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) LogDebug("vsync is not available: {}", SDL_GetError());
+  } else {
+    SDL_GL_SetSwapInterval(0);
   }
-  if (!config.vsync) SDL_GL_SetSwapInterval(0);
   LogInfo("window: {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
           reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   return w;

@@ -39,6 +39,8 @@ class Window {
   bool PollEvents(const EventListener& listener = nullptr);
 
   bool fullscreen() const { return fullscreen_; }
+  // Swaps wait for the display (false when the driver refused, or vsync was not asked for).
+  bool vsync() const { return vsync_; }
   void SetFullscreen(bool on);
   // Shows the frame drawn since the last call.
   void Present();
@@ -48,6 +50,7 @@ class Window {
   SDL_Window* window_;
   void* context_;
   bool fullscreen_ = false;
+  bool vsync_ = false;
 };
 
 }  // namespace eh::render

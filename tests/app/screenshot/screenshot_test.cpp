@@ -67,7 +67,12 @@ class RenderDemoShot : public ::testing::Test {
     if (!std::getenv("DISPLAY")) return;
     const std::string path = (std::filesystem::temp_directory_path() / "eh_render_demo_shot.png").string();
     std::remove(path.c_str());
-    const std::string cmd = std::string(EH_EXECUTABLE) + " --demo render --screenshot " + path + " 2>&1";
+    // Under the sanitizers, the system bus library SDL loads and the GL driver keep a few
+    // allocations until the process ends (the driver is unloaded by then, so they cannot be
+    // suppressed by name): leak checks are off for this one child, address checks stay on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+    const std::string cmd = env + EH_EXECUTABLE + " --demo render --screenshot " + path + " 2>&1";
     FILE* pipe = popen(cmd.c_str(), "r");
     char buf[512];
     while (fgets(buf, sizeof buf, pipe)) output_ += buf;
@@ -144,11 +149,12 @@ TEST_F(RenderDemoShot, LitFaceShowsTheLightColour) {
   const float facing = glm::max(glm::dot(vec3(0, 1, 0), -sun.direction()), 0.0f);
   ASSERT_GT(facing, 0.3f) << "the crate's top faces the sun";
   auto expected = [&](vec3 lightColour) {
-    return render::ToDisplay(albedo * (render::ToLinear(vec3(sun.ambientSky)) +
-                                       render::ToLinear(lightColour) * sun.intensity * facing));
+    return render::ToDisplay(
+        albedo * (render::ToLinear(vec3(sun.ambientSky)) + render::ToLinear(lightColour) * sun.intensity * facing));
   };
   const vec3 want = expected(vec3(sun.color()));
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], want[k], 0.035f) << "seen " << Describe(seen) << ", want " << Describe(want);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.035f) << "seen " << Describe(seen) << ", want " << Describe(want);
   // And it is the sun's colour that shows: under white light the face would look otherwise.
   const vec3 underWhite = expected(vec3(1));
   EXPECT_GT(glm::length(underWhite - seen), 0.06f) << Describe(underWhite) << " vs " << Describe(seen);
@@ -195,11 +201,13 @@ TEST_F(RenderDemoShot, ScreenUiIsWhereTheDrawListPutsIt) {
   // A spot on the coin's plain face, below and right of its shine.
   const glm::vec2 uv(0.6f, 0.6f);
   const render::Image& image = *icon->texture;
-  const uint8_t* texel = image.rgba.data() +
-                         (static_cast<size_t>(uv.y * image.height) * image.width + static_cast<size_t>(uv.x * image.width)) * 4;
+  const uint8_t* texel =
+      image.rgba.data() +
+      (static_cast<size_t>(uv.y * image.height) * image.width + static_cast<size_t>(uv.x * image.width)) * 4;
   const vec3 want = vec3(texel[0], texel[1], texel[2]) / 255.0f;
   const vec3 seen = shot_.At({lo.x + uv.x * (hi.x - lo.x), hi.y - uv.y * (hi.y - lo.y)}, 1);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
 }
 
 TEST_F(RenderDemoShot, WorldUiIsWhereTheCameraProjectsIt) {
@@ -221,7 +229,8 @@ TEST_F(RenderDemoShot, WorldUiIsWhereTheCameraProjectsIt) {
   const vec3 s = uiCamera.WorldToScreenPoint(world);
   const vec3 seen = shot_.At(glm::vec2(s), 1);
   const vec3 want = vec3(bar.vertices[bar.indices[fill.firstIndex]].color);
-  for (int k = 0; k < 3; ++k) EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@ TEST(Camera, WorldToScreenOfKnownPoints) {
     vec3 expected;  // pixels from the bottom-left, metres in front
   };
   const float groundDistance = 13.0f / std::sin(glm::radians(50.0f));
+  // clang-format off
   const Case cases[] = {
       {"straight ahead is the centre", {100, 100}, vec3(0), vec3(0), 90, {0, 0, 1, 1}, {0, 0, 10}, {50, 50, 10}},
       {"+x is the right edge at 45 degrees", {100, 100}, vec3(0), vec3(0), 90, {0, 0, 1, 1}, {10, 0, 10}, {100, 50, 10}},
@@ -47,6 +48,7 @@ TEST(Camera, WorldToScreenOfKnownPoints) {
       {"a viewport on the right half", {100, 100}, vec3(0), vec3(0), 90, {0.5f, 0, 0.5f, 1}, {0, 0, 10},
        {75, 50, 10}},
   };
+  // clang-format on
   for (const Case& c : cases) {
     Runner runner;
     SetScreen(runner.engine(), {c.screen});

@@ -145,7 +145,8 @@ TEST_F(FrameFixture, EachSubmeshDrawsWithItsMaterial) {
   Build();
   // Colours and offsets ride on the instances; only the texture splits a submesh's batch.
   std::vector<std::tuple<uint32_t, const Image*, uint32_t>> seen;
-  for (const MeshBatch* batch : BatchesOf(0)) seen.push_back({batch->submesh, batch->texture.get(), batch->instanceCount});
+  for (const MeshBatch* batch : BatchesOf(0))
+    seen.push_back({batch->submesh, batch->texture.get(), batch->instanceCount});
   std::sort(seen.begin(), seen.end());
   const std::vector<std::tuple<uint32_t, const Image*, uint32_t>> expected = {
       {0, nullptr, 1}, {0, wood.get(), 1}, {1, nullptr, 2}, {2, nullptr, 2}};
@@ -265,7 +266,8 @@ UiLayer QuadsLayer(UiLayer::Space space, const std::vector<std::shared_ptr<const
   for (size_t i = 0; i < textures.size(); ++i) {
     const uint32_t base = static_cast<uint32_t>(layer.vertices.size());
     const float x = static_cast<float>(i) * 10;
-    for (vec2 p : {vec2(x, 0), vec2(x + 8, 0), vec2(x + 8, 8), vec2(x, 8)}) layer.vertices.push_back({p, {0, 0}, {1, 1, 1, 1}});
+    for (vec2 p : {vec2(x, 0), vec2(x + 8, 0), vec2(x + 8, 8), vec2(x, 8)})
+      layer.vertices.push_back({p, {0, 0}, {1, 1, 1, 1}});
     const uint32_t first = static_cast<uint32_t>(layer.indices.size());
     layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     layer.commands.push_back({textures[i], first, 6});

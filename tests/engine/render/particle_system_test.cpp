@@ -182,11 +182,11 @@ TEST(Ramp, EvaluatesBetweenAndBeyondItsKeys) {
     float t, expected;
   };
   const Case cases[] = {
-      {{}, 0.3f, 7},                              // no keys: the fallback
-      {{{0.5f, 2}}, 0.9f, 2},                     // one key holds everywhere
-      {{{0.2f, 1}, {0.6f, 3}}, 0.0f, 1},          // before the first key
-      {{{0.2f, 1}, {0.6f, 3}}, 0.4f, 2},          // between
-      {{{0.2f, 1}, {0.6f, 3}}, 1.0f, 3},          // after the last
+      {{}, 0.3f, 7},                                      // no keys: the fallback
+      {{{0.5f, 2}}, 0.9f, 2},                             // one key holds everywhere
+      {{{0.2f, 1}, {0.6f, 3}}, 0.0f, 1},                  // before the first key
+      {{{0.2f, 1}, {0.6f, 3}}, 0.4f, 2},                  // between
+      {{{0.2f, 1}, {0.6f, 3}}, 1.0f, 3},                  // after the last
       {{{0, 0}, {0.5f, 4}, {0.5f, 8}, {1, 8}}, 0.5f, 4},  // a step: the earlier key at the step
   };
   for (const Case& c : cases) {

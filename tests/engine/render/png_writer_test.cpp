@@ -21,8 +21,8 @@ TEST(PngWriter, WritesPixelsThatReadBackTopRowFirst) {
   Image image;
   image.width = 3;
   image.height = 2;
-  image.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,   // top row
-                10, 20, 30, 255, 40, 50, 60, 128, 0, 0, 0, 0};    // bottom row
+  image.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0, 0, 255, 255,  // top row
+                10,  20, 30, 255, 40, 50,  60, 128, 0, 0, 0,   0};   // bottom row
   const std::string path = (std::filesystem::temp_directory_path() / "eh_png_writer_test.png").string();
   std::string error;
   ASSERT_TRUE(WritePng(path, image, error)) << error;

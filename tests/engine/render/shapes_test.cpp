@@ -48,6 +48,7 @@ struct ShapeCase {
 
 TEST(Shapes, AreClosedFaceOutwardsAndFillTheirSize) {
   const float r = 0.5f;
+  // clang-format off
   const ShapeCase cases[] = {
       {"box", [](MeshBuilder& b) { shapes::AddBox(b, {2, 1, 3}); }, {-1, -0.5f, -1.5f}, {1, 0.5f, 1.5f}, 12, true},
       {"cylinder of 6", [](MeshBuilder& b) { shapes::AddCylinder(b, 1, 2, 6); }, {-1, -1, -0.866f}, {1, 1, 0.866f},
@@ -67,6 +68,7 @@ TEST(Shapes, AreClosedFaceOutwardsAndFillTheirSize) {
        {-r, -r, -r}, {r, r, r}, 8 * 4 * 2 - 8 * 2, true},
       {"plane", [](MeshBuilder& b) { shapes::AddPlane(b, {4, 2}, {4, 2}); }, {-2, 0, -1}, {2, 0, 1}, 4 * 2 * 2, false},
   };
+  // clang-format on
   for (const ShapeCase& c : cases) {
     MeshBuilder b;
     c.add(b);
@@ -82,7 +84,8 @@ TEST(Shapes, AreClosedFaceOutwardsAndFillTheirSize) {
     const auto& v = mesh->vertices();
     for (size_t t = 0; t < mesh->indices().size(); t += 3) {
       const MeshVertex& a = v[mesh->indices()[t]];
-      const glm::vec3 centroid = (a.position + v[mesh->indices()[t + 1]].position + v[mesh->indices()[t + 2]].position) / 3.0f;
+      const glm::vec3 centroid =
+          (a.position + v[mesh->indices()[t + 1]].position + v[mesh->indices()[t + 2]].position) / 3.0f;
       EXPECT_NEAR(glm::length(a.normal), 1, 1e-4f) << c.what;
       if (c.closed) {
         EXPECT_GT(glm::dot(a.normal, centroid), 0) << c.what << ": triangle " << t / 3 << " faces inwards";
@@ -110,8 +113,9 @@ TEST(MeshBuilder, PlacementMovesPartsAndMirroringKeepsThemOutward) {
   EXPECT_EQ(OpenOrMisturnedEdges(*mesh), 0);
   const auto& v = mesh->vertices();
   for (size_t t = 0; t < mesh->indices().size(); t += 3) {
-    const glm::vec3 c = (v[mesh->indices()[t]].position + v[mesh->indices()[t + 1]].position +
-                         v[mesh->indices()[t + 2]].position) / 3.0f;
+    const glm::vec3 c =
+        (v[mesh->indices()[t]].position + v[mesh->indices()[t + 1]].position + v[mesh->indices()[t + 2]].position) /
+        3.0f;
     const glm::vec3 partCenter = c.x > 0 ? glm::vec3(10, 0, 0) : glm::vec3(-10, 0, 0);
     EXPECT_GT(glm::dot(v[mesh->indices()[t]].normal, c - partCenter), 0) << "triangle " << t / 3;
   }
