@@ -100,16 +100,10 @@ void FrameBuilder::Build(const RenderWorld& world, const UiDrawList& ui, RenderF
   out.fog.startRadius = fog.startRadius;
   out.fog.endRadius = std::max(fog.endRadius, fog.startRadius + 0.01f);
 
-  size_t worldUiCamera = cameras.empty() ? 0 : cameras.size() - 1;
-  bool anyWorldUi = false;
-  for (const UiLayer& l : ui.layers) anyWorldUi |= l.space == UiLayer::Space::World;
-  auto drawsWorld = std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return c->drawsWorldUi; });
-  if (drawsWorld != cameras.end()) {
-    worldUiCamera = static_cast<size_t>(drawsWorld - cameras.begin());
-  } else if (anyWorldUi && !cameras.empty() && !warnedNoWorldUiCamera_) {
-    warnedNoWorldUiCamera_ = true;
-    LogWarn("no camera draws world UI; the last camera, '{}', draws it", cameras.back()->gameObject().name());
-  }
+  // World UI belongs to its camera: while that camera is off (the game hides it under open
+  // panels), the world-space canvases are not drawn at all.
+  const auto worldUiCamera =
+      std::find_if(cameras.begin(), cameras.end(), [](const Camera* c) { return c->drawsWorldUi; });
 
   for (size_t i = 0; i < cameras.size(); ++i) {
     const Camera& camera = *cameras[i];
@@ -126,7 +120,7 @@ void FrameBuilder::Build(const RenderWorld& world, const UiDrawList& ui, RenderF
       BuildParticles(world, camera, out, pass);
     }
     pass.firstUiBatch = static_cast<uint32_t>(out.uiBatches.size());
-    if (i == worldUiCamera) {
+    if (cameras.begin() + static_cast<std::ptrdiff_t>(i) == worldUiCamera) {
       bool open = false;
       for (const UiLayer& l : ui.layers) {
         if (l.space == UiLayer::Space::World) AddUiLayer(l, out, open);

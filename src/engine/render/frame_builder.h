@@ -16,9 +16,9 @@ namespace eh::render {
 
 class FrameBuilder {
  public:
-  // Fills `out` (cleared first) for the engine's screen (render/screen.h). World UI layers go to
-  // the first camera that draws world UI, or to the last camera when none does; screen layers
-  // are drawn over all cameras.
+  // Fills `out` (cleared first) for the engine's screen (render/screen.h). World UI layers are
+  // drawn by the first camera that draws world UI (none: they are not drawn); screen layers
+  // over all cameras.
   void Build(const RenderWorld& world, const UiDrawList& ui, RenderFrame& out);
 
  private:
@@ -42,7 +42,6 @@ class FrameBuilder {
   std::vector<std::shared_ptr<const Image>> textures_;
   std::vector<std::pair<float, ParticleInstance>> sortedParticles_;
   ShadowFit shadowFit_;
-  bool warnedNoWorldUiCamera_ = false;
 };
 
 }  // namespace eh::render

@@ -57,6 +57,15 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   glBindSampler(gl::kShadowUnit, 0);
 
   glBindFramebuffer(GL_FRAMEBUFFER, g.samples ? g.msaa.id() : g.resolve.id());
+  // Start from black unless the first camera clears the whole screen anyway (tiled phone GPUs
+  // also like a cleared start better than last frame's contents).
+  const bool firstClearsAll = !frame.cameras.empty() && frame.cameras[0].clear == Camera::Clear::Color &&
+                              frame.cameras[0].viewport == glm::ivec4(0, 0, g.targetSize.x, g.targetSize.y);
+  if (!firstClearsAll) {
+    glViewport(0, 0, g.targetSize.x, g.targetSize.y);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
   for (const CameraPass& pass : frame.cameras) {
     const glm::ivec4 vp = pass.viewport;
     glViewport(vp.x, vp.y, vp.z, vp.w);

@@ -43,8 +43,8 @@ struct UiDrawList {
 // How the renderer draws a list: consecutive commands (across layers of the same space) share
 // one draw call while they use at most eight distinct textures between them, so grouping is a
 // nicety, not a need. World layers are placed by `model` on the CPU and drawn, in order and
-// without depth test, by the first camera with `drawsWorldUi` after its meshes; Screen layers
-// are drawn over every camera. A command whose indices run past its layer is skipped with a
+// without depth test, by the first camera with `drawsWorldUi` after its meshes (and not at all
+// while no such camera is on); Screen layers are drawn over every camera. A command whose indices run past its layer is skipped with a
 // warning.
 
 }  // namespace eh::render

@@ -334,6 +334,13 @@ TEST_F(FrameFixture, WorldUiIsPlacedAndDrawnByTheWorldUiCamera) {
   ASSERT_EQ(frame.screenUiBatchCount, 1u);
   const UiBatch& screen = frame.uiBatches[frame.firstScreenUiBatch];
   EXPECT_EQ(frame.uiVertices[frame.uiIndices[screen.firstIndex + 2]].position, glm::vec3(8, 8, 0));
+
+  // The game hides the on-top camera while a panel is open: its world UI goes with it.
+  uiCamera.gameObject().SetActive(false);
+  Build();
+  ASSERT_EQ(frame.cameras.size(), 1u);
+  EXPECT_EQ(frame.cameras[0].uiBatchCount, 0u);
+  EXPECT_EQ(frame.screenUiBatchCount, 1u) << "the screen UI stays";
 }
 
 TEST_F(FrameFixture, BrokenUiCommandsAreSkippedWithAWarning) {
