@@ -1,41 +1,14 @@
 // emberhold: the game's executable.
-#include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/game_session.h"
+#include "app/demo_program.h"
+#include "app/game_program.h"
 #include "app/options.h"
+#include "app/windowed_run.h"
 #include "engine/core/log.h"
-#include "engine/core/runner.h"
-
-namespace {
-
-using eh::app::AppOptions;
-
-int RunHeadless(const AppOptions& options) {
-  eh::Runner runner(eh::RunnerOptions{0.02f, options.seed});
-  std::string error;
-  const auto session = eh::app::GameSession::Start(options, runner.engine(), error);
-  if (!session) {
-    std::fprintf(stderr, "emberhold: %s\n", error.c_str());
-    return 2;
-  }
-  const auto wallStart = std::chrono::steady_clock::now();
-  const double limit = options.seconds.value_or(0);
-  while (limit <= 0 || runner.time().time + eh::kTimeSlack < limit) {
-    session->BeginFrame(runner.engine());
-    runner.Frame();
-  }
-  const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-  std::printf("headless: %.2f s game time, %lld frames, %lld fixed steps, %.3f s wall\n", runner.time().time,
-              static_cast<long long>(runner.time().frameCount), static_cast<long long>(runner.time().fixedStepCount),
-              wall);
-  return 0;
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
@@ -44,15 +17,26 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "emberhold: %s\n", parsed.error.c_str());
     return 2;
   }
-  const AppOptions& options = parsed.options;
+  const eh::app::AppOptions& options = parsed.options;
   if (options.help) {
     std::fputs(eh::app::Usage().c_str(), stdout);
     return 0;
   }
   eh::SetLogLevel(options.logLevel);
   if (options.validate) return eh::app::RunValidate(options);
-  if (!options.headless) {
-    std::fprintf(stderr, "emberhold: this build has no window yet; running headless\n");
+  if (options.headless && options.screenshot) {
+    std::fprintf(stderr, "emberhold: --screenshot needs a window; drop --headless\n");
+    return 2;
   }
-  return RunHeadless(options);
+
+  std::unique_ptr<eh::app::Program> program;
+  if (options.demo == "render") {
+    program = std::make_unique<eh::app::RenderDemoProgram>();
+  } else {
+    program = std::make_unique<eh::app::GameProgram>(options);
+  }
+  if (!options.headless) {
+    if (const std::optional<int> status = eh::app::RunWindowed(options, *program)) return *status;
+  }
+  return eh::app::RunHeadless(options, *program);
 }

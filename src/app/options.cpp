@@ -1,5 +1,6 @@
 #include "app/options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -27,10 +28,15 @@ bool ParseDouble(const std::string& text, double& out) {
 
 }  // namespace
 
+const std::vector<std::string>& Demos() {
+  static const std::vector<std::string> names = {"render"};
+  return names;
+}
+
 std::string Usage() {
   return "usage: emberhold [--level N] [--save PATH] [--reset] [--seed S] [--assets DIR]\n"
          "                 [--headless] [--seconds T] [--autoplay] [--screenshot FILE.png]\n"
-         "                 [--validate] [--log-level debug|info|warn|error] [--help]\n";
+         "                 [--validate] [--log-level debug|info|warn|error] [--demo render] [--help]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -75,6 +81,17 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        [&](const std::string& v) {
          if (v.size() < 5 || v.substr(v.size() - 4) != ".png") return std::string("--screenshot wants a .png file");
          o.screenshot = v;
+         return std::string();
+       }},
+      {"--demo",
+       [&](const std::string& v) {
+         const auto& names = Demos();
+         if (std::find(names.begin(), names.end(), v) == names.end()) {
+           std::string list;
+           for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+           return "--demo wants one of: " + list;
+         }
+         o.demo = v;
          return std::string();
        }},
       {"--log-level",

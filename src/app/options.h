@@ -20,6 +20,7 @@ struct AppOptions {
   bool autoplay = false;            // --autoplay: the built-in bot plays
   std::optional<std::string> screenshot;  // --screenshot FILE.png
   bool validate = false;            // --validate: check the content and exit
+  std::optional<std::string> demo;  // --demo NAME: a showcase scene instead of the game (see Demos())
   LogLevel logLevel = LogLevel::Info;
   bool help = false;
 };
@@ -32,5 +33,7 @@ struct ParseResult {
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
 std::string Usage();
+// The names --demo takes.
+const std::vector<std::string>& Demos();
 
 }  // namespace eh::app

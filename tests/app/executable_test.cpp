@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include "engine/save/store.h"
@@ -10,8 +11,8 @@ namespace eh::app {
 namespace {
 
 // The executable itself: exit status and its one-line messages.
-std::string RunEmberhold(const std::string& args, int& status) {
-  const std::string cmd = std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
+std::string RunEmberhold(const std::string& args, int& status, const std::string& prefix = "") {
+  const std::string cmd = prefix + " " + std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
   FILE* pipe = popen(cmd.c_str(), "r");
   std::string out;
   char buf[512];
@@ -75,6 +76,29 @@ TEST(Executable, BrokenLevelStopsTheGameWithStatusTwo) {
   const std::string out = RunEmberhold("--headless --seconds 1 --save :memory: --assets " + dir.str(), status);
   EXPECT_EQ(status, 2);
   EXPECT_NE(out.find("unknown component type 'Nope'"), std::string::npos) << out;
+}
+
+TEST(Executable, ScreenshotWithoutAWindowIsABadLine) {
+  int status = 0;
+  const std::string out = RunEmberhold("--headless --screenshot shot.png", status);
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(out, "emberhold: --screenshot needs a window; drop --headless\n");
+}
+
+TEST(Executable, NoDisplayFallsBackToHeadlessInOneLine) {
+  int status = 0;
+  const std::string out = RunEmberhold("--demo render --seconds 1", status, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out.rfind("emberhold: no display", 0), 0u) << out;
+  EXPECT_NE(out.find("; running headless\nheadless: 1.00 s game time, 50 frames"), std::string::npos) << out;
+}
+
+TEST(Executable, NoDisplayMeansNoScreenshot) {
+  int status = 0;
+  const std::string out = RunEmberhold("--demo render --screenshot never.png", status, "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+  EXPECT_EQ(status, 1) << "a screenshot that was not taken is a failure";
+  EXPECT_NE(out.find("no screenshot taken"), std::string::npos) << out;
+  EXPECT_FALSE(std::ifstream("never.png").good());
 }
 
 }  // namespace

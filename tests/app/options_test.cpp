@@ -9,7 +9,8 @@ namespace {
 
 TEST(CommandLine, GoodLinesParse) {
   const ParseResult r = ParseCommandLine({"--level", "3", "--save=run.db", "--seed", "7", "--headless", "--seconds",
-                                          "2.5", "--autoplay", "--log-level", "warn", "--screenshot", "a.png"});
+                                          "2.5", "--autoplay", "--log-level", "warn", "--screenshot", "a.png",
+                                          "--demo", "render"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.level, 3);
   EXPECT_EQ(r.options.save, "run.db");
@@ -20,6 +21,7 @@ TEST(CommandLine, GoodLinesParse) {
   EXPECT_EQ(r.options.logLevel, LogLevel::Warn);
   EXPECT_EQ(r.options.screenshot, "a.png");
   EXPECT_FALSE(r.options.validate);
+  EXPECT_EQ(r.options.demo, "render");
 }
 
 TEST(CommandLine, BadLinesNameWhatIsWrong) {
@@ -39,6 +41,8 @@ TEST(CommandLine, BadLinesNameWhatIsWrong) {
       {{"--log-level", "loud"}, "--log-level wants"},
       {{"--screenshot", "shot.jpg"}, "--screenshot wants"},
       {{"--headless=yes"}, "unknown flag --headless"},
+      {{"--demo", "fly"}, "--demo wants one of: render"},
+      {{"--demo"}, "--demo needs a value"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);

@@ -16,7 +16,8 @@ namespace eh::render {
 struct UiVertex {
   glm::vec2 position;  // canvas space
   glm::vec2 uv;        // [0..1], v down from the top row of the image
-  glm::vec4 color;     // linear RGBA multiplier
+  glm::vec4 color;     // RGBA multiplier of the texel, straight alpha, applied as given: a colour
+                       // as a designer picks it shows as that colour
 };
 
 struct UiDrawCommand {
@@ -38,5 +39,12 @@ struct UiDrawList {
   std::vector<UiLayer> layers;  // drawn in order; all World layers before the Screen ones
   void Clear() { layers.clear(); }
 };
+
+// How the renderer draws a list: consecutive commands (across layers of the same space) share
+// one draw call while they use at most eight distinct textures between them, so grouping is a
+// nicety, not a need. World layers are placed by `model` on the CPU and drawn, in order and
+// without depth test, by the first camera with `drawsWorldUi` after its meshes (and not at all
+// while no such camera is on); Screen layers are drawn over every camera. A command whose indices run past its layer is skipped with a
+// warning.
 
 }  // namespace eh::render

@@ -1,4 +1,4 @@
-#include "app/game_session.h"
+#include "app/game_program.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +10,10 @@
 #include "engine/haptics/haptics.h"
 #include "engine/haptics/sdl_haptic_device.h"
 #include "engine/input/input.h"
+#include "engine/input/sdl_input.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_input.h"
+#include "engine/ui/ui_system.h"
 #include "game/core/saving_manager.h"
 
 #ifndef EH_SOURCE_ASSETS
@@ -47,17 +51,21 @@ int RunValidate(const AppOptions& options) {
   return 0;
 }
 
-std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engine& engine, std::string& error) {
-  auto session = std::unique_ptr<GameSession>(new GameSession());
+GameProgram::GameProgram(AppOptions options) : options_(std::move(options)) {}
+GameProgram::~GameProgram() = default;
+
+bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
+  const AppOptions& options = options_;
+  GameProgram* session = this;
   const std::string dir = ResolveAssetsDir(options);
   if (!fs::is_directory(dir)) {
     error = "content folder " + dir + " does not exist";
-    return nullptr;
+    return false;
   }
   session->content_ = std::make_unique<content::Content>(dir);
   if (session->content_->levelCount() == 0) {
     error = "no levels in " + dir + "/levels";
-    return nullptr;
+    return false;
   }
 
   const std::string savePath = options.save.value_or(save::Store::DefaultPath());
@@ -65,7 +73,7 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
   std::unique_ptr<save::Store> store = save::Store::Open(savePath, &storeError);
   if (!store) {
     error = "cannot open the save store " + savePath + ": " + storeError;
-    return nullptr;
+    return false;
   }
   session->store_ = std::move(store);
   if (options.reset) {
@@ -75,10 +83,14 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
 
   // Sound, vibration and input: silent and motionless in a headless run, with the same states
   // and timings, so the game behaves the same.
-  engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = options.headless}));
-  engine.SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
-  engine.SetService(std::make_shared<haptics::Haptics>(options.headless ? nullptr : haptics::SdlHapticDevice::Open()));
-  engine.SetService(std::make_shared<input::Input>());
+  engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = !windowed}));
+  auto& clips = engine.SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
+  if (windowed) clips.SynthesizeAll();
+  engine.SetService(std::make_shared<haptics::Haptics>(windowed ? haptics::SdlHapticDevice::Open() : nullptr));
+  input::Input& in = engine.SetService(std::make_shared<input::Input>());
+  // A press goes to the UI first; the joystick only gets what no button took.
+  in.pointerClaimedByUi = [&engine](glm::vec2 position) { return ui::UiInput::Of(engine.scene()).PointerDown(position); };
+  if (windowed) sdlInput_ = std::make_unique<input::SdlInput>(in);
 
   content::Content* content = session->content_.get();
   engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
@@ -98,18 +110,35 @@ std::unique_ptr<GameSession> GameSession::Start(const AppOptions& options, Engin
   if (!problems.empty()) {
     for (const std::string& e : problems) std::fprintf(stderr, "%s\n", e.c_str());
     error = "the game's content is broken (" + std::to_string(problems.size()) + " problems above)";
-    return nullptr;
+    return false;
   }
   if (!engine.LoadScene(options.level ? level : 0)) {
     error = "scene " + std::to_string(options.level ? level : 0) + " cannot be loaded";
-    return nullptr;
+    return false;
   }
-  return session;
+  return true;
 }
 
-void GameSession::BeginFrame(Engine& engine) {
-  if (auto* in = engine.GetService<input::Input>()) in->BeginFrame();
-  if (auto* h = engine.GetService<haptics::Haptics>()) h->Update(engine.time().unscaledTime);
+void GameProgram::BeginFrame(Engine& engine) { engine.GetService<input::Input>()->BeginFrame(); }
+
+void GameProgram::OnEvent(const SDL_Event& event) {
+  if (sdlInput_) sdlInput_->Handle(event);
+}
+
+void GameProgram::BeforeFrame(Engine& engine, const render::Window* window) {
+  if (window && sdlInput_) sdlInput_->SetWindowSize(window->windowSize(), window->drawableSize());
+  // Presses the UI took go on to it as moves and releases.
+  ui::UiInput& uiInput = ui::UiInput::Of(engine.scene());
+  for (const input::PointerEvent& e : engine.GetService<input::Input>()->pointerEvents()) {
+    if (!e.claimedByUi) continue;
+    if (e.phase == input::PointerEvent::Phase::Move) uiInput.PointerMove(e.position, static_cast<int>(e.pointer));
+    if (e.phase == input::PointerEvent::Phase::Up) uiInput.PointerUp(e.position, static_cast<int>(e.pointer));
+  }
+  engine.GetService<haptics::Haptics>()->Update(engine.time().unscaledTime);
+}
+
+void GameProgram::BuildUi(Scene& scene, const render::Screen& screen, render::UiDrawList& out) {
+  ui::UiSystem::Of(scene).BuildDrawList(glm::vec2(screen.size), out);
 }
 
 }  // namespace eh::app

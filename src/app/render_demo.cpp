@@ -1,0 +1,437 @@
+#include "app/render_demo.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/render/camera.h"
+#include "engine/render/color.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_builder.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/particle_system.h"
+#include "engine/render/render_world.h"
+#include "engine/render/shapes.h"
+
+namespace eh::app {
+namespace {
+
+using render::Hex;
+using render::Material;
+using render::Mesh;
+using render::MeshBuilder;
+using render::MeshRenderer;
+using MeshPtr = std::shared_ptr<const Mesh>;
+namespace shapes = render::shapes;
+
+// ------------------------------------------------------------------------------ palette
+
+constexpr glm::vec4 kGrass = Hex(0x93C25E);
+constexpr glm::vec4 kPath = Hex(0xD2B57A);
+constexpr glm::vec4 kBark = Hex(0x8A5A3B);
+constexpr glm::vec4 kPine = Hex(0x4F9A5C);
+constexpr glm::vec4 kPineLight = Hex(0x6DB46A);
+constexpr glm::vec4 kLeaves = Hex(0x7DBB55);
+constexpr glm::vec4 kStone = Hex(0xA3A7AD);
+constexpr glm::vec4 kWall = Hex(0xD9A86C);
+constexpr glm::vec4 kRoof = Hex(0xC65F4A);
+constexpr glm::vec4 kDoor = Hex(0x7A4A30);
+constexpr glm::vec4 kCrate = Hex(0xE6CFA3);
+constexpr glm::vec4 kWood = Hex(0xA26F45);
+constexpr glm::vec4 kShirt = Hex(0x4C86C6);
+constexpr glm::vec4 kSkin = Hex(0xF2C9A0);
+constexpr glm::vec4 kHaze = Hex(0xBCD6D0);
+
+// ------------------------------------------------------------------------------ helpers
+
+GameObject& Place(Scene& scene, const char* name, vec3 position, vec3 euler = vec3(0), Transform* parent = nullptr) {
+  GameObject& o = scene.CreateObject(name, parent);
+  o.transform().SetLocalPosition(position);
+  o.transform().SetLocalEulerAngles(euler);
+  return o;
+}
+
+MeshRenderer& Draw(GameObject& o, MeshPtr mesh, glm::vec4 tint = glm::vec4(1)) {
+  Material m;
+  m.color = tint;
+  return o.AddComponent<MeshRenderer>(std::move(mesh), std::vector<Material>{m});
+}
+
+// Rolling ground that stays flat around the camp; each triangle a slightly different green,
+// and a worn path from the bottom of the view past the fire to the cabin door.
+MeshPtr MakeGround() {
+  auto height = [](float x, float z) {
+    const float d = glm::length(vec2(x, z - 6));
+    const float hills = 0.9f * std::sin(x * 0.31f) * std::cos(z * 0.27f) + 0.5f * std::sin(x * 0.13f + z * 0.21f);
+    return glm::smoothstep(14.0f, 24.0f, d) * (hills + 0.6f);
+  };
+  const vec2 path[] = {{0.3f, -12}, {0.6f, -1.5f}, {2.6f, 3.8f}, {3.6f, 6.2f}};
+  auto pathDistance = [&](vec2 p) {
+    float best = 1e9f;
+    for (size_t i = 0; i + 1 < std::size(path); ++i) {
+      const vec2 a = path[i], ab = path[i + 1] - a;
+      const float t = glm::clamp(glm::dot(p - a, ab) / glm::dot(ab, ab), 0.0f, 1.0f);
+      best = std::min(best, glm::length(p - (a + t * ab)));
+    }
+    return best;
+  };
+  MeshBuilder b;
+  const int cells = 48;
+  const float size = 96, step = size / cells, half = size / 2;
+  auto corner = [&](int i, int j) {
+    const float x = -half + step * static_cast<float>(i), z = -half + 6 + step * static_cast<float>(j);
+    return vec3(x, height(x, z), z);
+  };
+  Random shade(11);
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const vec3 p00 = corner(i, j), p10 = corner(i + 1, j), p01 = corner(i, j + 1), p11 = corner(i + 1, j + 1);
+      for (const auto& tri : {std::array<vec3, 3>{p00, p01, p11}, std::array<vec3, 3>{p00, p11, p10}}) {
+        const vec3 c = (tri[0] + tri[1] + tri[2]) / 3.0f;
+        const bool onPath = pathDistance({c.x, c.z}) < 0.9f;
+        const float v = shade.Range(0.94f, 1.05f);
+        b.SetColor(glm::vec4(glm::vec3(onPath ? kPath : kGrass) * v, 1));
+        b.AddTriangle(tri[0], tri[1], tri[2]);
+      }
+    }
+  }
+  return b.Build("Ground");
+}
+
+MeshPtr MakePine(float height, int tiers) {
+  MeshBuilder b;
+  b.SetColor(kBark).Place({0, 0.35f, 0});
+  shapes::AddCylinder(b, 0.16f, 0.7f, 6);
+  const float tier = (height - 0.5f) / static_cast<float>(tiers);
+  for (int i = 0; i < tiers; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(std::max(tiers - 1, 1));
+    const float radius = glm::mix(1.15f, 0.55f, t);
+    b.SetColor(i % 2 ? kPineLight : kPine).Place({0, 0.6f + tier * static_cast<float>(i) + tier * 0.75f, 0});
+    shapes::AddCone(b, radius, tier * 1.5f, 7);
+  }
+  return b.Build("Pine");
+}
+
+MeshPtr MakeTrunk() {
+  MeshBuilder b;
+  b.SetColor(kBark).Place({0, 1.1f, 0});
+  shapes::AddCylinder(b, 0.22f, 2.2f, 6);
+  b.Place({0.35f, 1.7f, 0}, EulerDegrees(0, 0, -40));
+  shapes::AddCylinder(b, 0.08f, 0.9f, 5);
+  return b.Build("Trunk");
+}
+
+MeshPtr MakeCanopy() {
+  MeshBuilder b;
+  b.SetColor(kLeaves);
+  shapes::AddIcosphere(b, 1.35f, 1);
+  b.Roughen(0.12f, 3);
+  return b.Build("Canopy");
+}
+
+MeshPtr MakeRock(uint32_t seed, float radius) {
+  MeshBuilder b;
+  b.SetColor(kStone).Place({0, radius * 0.35f, 0}, quat(1, 0, 0, 0), {1, 0.7f, 1});
+  shapes::AddIcosphere(b, radius, 1);
+  b.Roughen(radius * 0.18f, seed);
+  return b.Build("Rock");
+}
+
+MeshPtr MakeBush() {
+  MeshBuilder b;
+  b.SetColor(kPine).Place({0, 0.3f, 0}, quat(1, 0, 0, 0), {1, 0.75f, 1});
+  shapes::AddIcosphere(b, 0.55f, 1);
+  b.SetColor(kLeaves).Place({0.45f, 0.22f, 0.15f}, quat(1, 0, 0, 0), {1, 0.8f, 1});
+  shapes::AddIcosphere(b, 0.38f, 1);
+  b.Roughen(0.06f, 17);
+  return b.Build("Bush");
+}
+
+MeshPtr MakeStump() {
+  MeshBuilder b;
+  b.SetColor(kBark).Place({0, 0.2f, 0});
+  shapes::AddCylinder(b, 0.34f, 0.4f, 7);
+  b.SetColor(Hex(0xE8C98E)).Place({0, 0.405f, 0});
+  shapes::AddCylinder(b, 0.28f, 0.01f, 7);
+  return b.Build("Stump");
+}
+
+MeshPtr MakeCabin() {
+  MeshBuilder b;
+  b.SetColor(kWall).Place({0, 1.0f, 0});
+  shapes::AddBox(b, {3.0f, 2.0f, 2.6f});
+  b.SetColor(kRoof).Place({0, 2.75f, 0}, quat(1, 0, 0, 0), {1.15f, 1, 1.0f});
+  shapes::AddCone(b, 2.35f, 1.5f, 4);
+  b.SetColor(kDoor).Place({0.4f, 0.7f, -1.31f});
+  shapes::AddBox(b, {0.7f, 1.4f, 0.05f});
+  b.SetColor(Hex(0xF7E3A8)).Place({-0.8f, 1.2f, -1.31f});
+  shapes::AddBox(b, {0.6f, 0.5f, 0.05f});
+  b.SetColor(kStone).Place({-0.9f, 3.2f, 0.4f});
+  shapes::AddBox(b, {0.4f, 1.2f, 0.4f});
+  return b.Build("Cabin");
+}
+
+MeshPtr MakeFencePost() {
+  MeshBuilder b;
+  b.SetColor(kWood).Place({0, 0.5f, 0});
+  shapes::AddBox(b, {0.16f, 1.0f, 0.16f});
+  b.Place({0, 1.06f, 0});
+  shapes::AddCone(b, 0.12f, 0.14f, 4);
+  return b.Build("FencePost");
+}
+
+MeshPtr MakePlayer() {
+  MeshBuilder b;
+  b.SetColor(kShirt).Place({0, 0.75f, 0});
+  shapes::AddCapsule(b, 0.32f, 1.2f, 10, 3);
+  b.SetColor(kSkin).Place({0, 1.58f, 0});
+  shapes::AddIcosphere(b, 0.27f, 1);
+  b.SetColor(Hex(0x8C6A4A)).Place({0, 0.9f, -0.33f});  // a backpack: +z is where he looks
+  shapes::AddBox(b, {0.42f, 0.5f, 0.2f});
+  return b.Build("Player");
+}
+
+void AddCampfire(Scene& scene, vec3 at) {
+  GameObject& fire = Place(scene, "Campfire", at);
+  const MeshPtr stone = MakeRock(21, 0.2f);
+  for (int i = 0; i < 9; ++i) {
+    const float a = 6.2831853f * static_cast<float>(i) / 9.0f;
+    GameObject& s =
+        Place(scene, "Stone", {0.62f * std::cos(a), 0, 0.62f * std::sin(a)}, {0, 40.0f * i, 0}, &fire.transform());
+    Draw(s, stone, glm::vec4(glm::vec3(0.9f + 0.05f * static_cast<float>(i % 3)), 1));
+  }
+  const MeshPtr log = shapes::Cylinder(0.08f, 0.95f, 6, kWood);
+  for (int i = 0; i < 3; ++i) {
+    GameObject& l = Place(scene, "Log", {0, 0.18f, 0}, {70, 60.0f * i, 0}, &fire.transform());
+    Draw(l, log);
+  }
+  MeshRenderer& flame = Draw(Place(scene, "Flame", {0, 0.45f, 0}, vec3(0), &fire.transform()),
+                             shapes::Cone(0.28f, 0.75f, 6, Hex(0xFF9A3C)));
+  flame.material().unlit = true;
+  flame.castShadows = false;
+  MeshRenderer& core = Draw(Place(scene, "FlameCore", {0, 0.38f, 0}, {0, 30, 0}, &fire.transform()),
+                            shapes::Cone(0.16f, 0.5f, 5, Hex(0xFFE07A)));
+  core.material().unlit = true;
+  core.castShadows = false;
+
+  auto& sparks =
+      Place(scene, "Sparks", {0, 0.5f, 0}, vec3(0), &fire.transform()).AddComponent<render::ParticleSystem>();
+  sparks.rateOverTime = 28;
+  sparks.startLifetime = {0.5f, 0.9f};
+  sparks.startSpeed = {0.6f, 1.3f};
+  sparks.startSize = {0.16f, 0.28f};
+  sparks.gravity = -0.8f;
+  sparks.spreadAngle = 18;
+  sparks.radius = 0.15f;
+  sparks.startColor = Hex(0xFFB347);
+  sparks.colorOverLife.keys = {{0, Hex(0xFFE9A0, 0.9f)}, {0.5f, Hex(0xFF8A3D, 0.7f)}, {1, Hex(0xC8442B, 0)}};
+  sparks.sizeOverLife.keys = {{0, 1}, {1, 0.2f}};
+  sparks.blend = render::ParticleSystem::Blend::Additive;
+
+  auto& smoke = Place(scene, "Smoke", {0, 0.9f, 0}, vec3(0), &fire.transform()).AddComponent<render::ParticleSystem>();
+  smoke.rateOverTime = 5;
+  smoke.startLifetime = {2.2f, 3.0f};
+  smoke.startSpeed = {0.5f, 0.8f};
+  smoke.startSize = {0.35f, 0.5f};
+  smoke.gravity = -0.1f;
+  smoke.drag = 0.2f;
+  smoke.spreadAngle = 12;
+  smoke.startColor = Hex(0xD8D8D8);
+  smoke.colorOverLife.keys = {
+      {0, glm::vec4(1, 1, 1, 0)}, {0.15f, glm::vec4(1, 1, 1, 0.35f)}, {1, glm::vec4(1, 1, 1, 0)}};
+  smoke.sizeOverLife.keys = {{0, 0.6f}, {1, 2.4f}};
+}
+
+// A coin drawn in code: a gold face with a darker rim, an inner ring and a soft highlight,
+// edges smoothed over a pixel.
+std::shared_ptr<const render::Image> MakeCoinIcon(int size) {
+  auto img = std::make_shared<render::Image>();
+  img->width = img->height = size;
+  img->rgba.resize(static_cast<size_t>(size * size * 4));
+  const float c = 0.5f * static_cast<float>(size), r = c - 1.5f;
+  for (int y = 0; y < size; ++y) {
+    for (int x = 0; x < size; ++x) {
+      const vec2 p = vec2(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
+      const float d = glm::length(p);
+      glm::vec3 col = glm::vec3(Hex(0xC98F1E));
+      if (d < r * 0.82f) col = glm::vec3(Hex(0xF6C445));
+      if (std::abs(d - r * 0.6f) < r * 0.06f) col = glm::vec3(Hex(0xE0A92E));
+      const float shine = glm::smoothstep(r * 0.45f, 0.0f, glm::length(p - vec2(-0.3f, -0.35f) * r));
+      col = glm::mix(col, glm::vec3(1, 0.97f, 0.85f), 0.45f * shine * (d < r * 0.82f ? 1.0f : 0.0f));
+      const float alpha = glm::clamp(r - d + 0.5f, 0.0f, 1.0f);
+      uint8_t* px = img->rgba.data() + (static_cast<size_t>(y) * size + x) * 4;
+      px[0] = static_cast<uint8_t>(col.r * 255 + 0.5f);
+      px[1] = static_cast<uint8_t>(col.g * 255 + 0.5f);
+      px[2] = static_cast<uint8_t>(col.b * 255 + 0.5f);
+      px[3] = static_cast<uint8_t>(alpha * 255 + 0.5f);
+    }
+  }
+  return img;
+}
+
+// --- UI geometry, in canvas units (pixels for the screen layer)
+
+void AddQuad(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color,
+             std::shared_ptr<const render::Image> texture = nullptr) {
+  const uint32_t base = static_cast<uint32_t>(layer.vertices.size());
+  const float x0 = rect.x, y0 = rect.y, x1 = rect.x + rect.z, y1 = rect.y + rect.w;
+  // uv v runs down from the image's top row, canvas y runs up.
+  layer.vertices.push_back({{x0, y0}, {0, 1}, color});
+  layer.vertices.push_back({{x1, y0}, {1, 1}, color});
+  layer.vertices.push_back({{x1, y1}, {1, 0}, color});
+  layer.vertices.push_back({{x0, y1}, {0, 0}, color});
+  const uint32_t first = static_cast<uint32_t>(layer.indices.size());
+  layer.indices.insert(layer.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  layer.commands.push_back({std::move(texture), first, 6});
+}
+
+// A rectangle with round ends: a fan around its centre.
+void AddPill(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color) {
+  const uint32_t base = static_cast<uint32_t>(layer.vertices.size());
+  const float radius = rect.w * 0.5f;
+  const vec2 center{rect.x + rect.z * 0.5f, rect.y + radius};
+  layer.vertices.push_back({center, {0.5f, 0.5f}, color});
+  const int perEnd = 12;
+  for (int end = 0; end < 2; ++end) {
+    const vec2 c{end == 0 ? rect.x + rect.z - radius : rect.x + radius, center.y};
+    for (int i = 0; i <= perEnd; ++i) {
+      const float a = 3.14159265f * (static_cast<float>(i) / perEnd + static_cast<float>(end)) - 1.5707963f;
+      layer.vertices.push_back({c + radius * vec2(std::cos(a), std::sin(a)), {0.5f, 0.5f}, color});
+    }
+  }
+  const uint32_t ring = static_cast<uint32_t>(layer.vertices.size()) - base - 1;
+  const uint32_t first = static_cast<uint32_t>(layer.indices.size());
+  for (uint32_t i = 0; i < ring; ++i) {
+    layer.indices.insert(layer.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % ring});
+  }
+  layer.commands.push_back({nullptr, first, static_cast<uint32_t>(layer.indices.size()) - first});
+}
+
+}  // namespace
+
+void BuildRenderDemo(Scene& scene) {
+  auto build = scene.Build();
+  Random layout(7);
+
+  // --- sky, light and fog
+  GameObject& sun = Place(scene, "Sun", vec3(0, 10, 0));
+  sun.transform().SetRotation(LookRotation(vec3(-0.552f, -0.752f, 0.361f)));
+  auto& light = sun.AddComponent<render::Light>();
+  light.SetColor(Hex(0xFFDDA8));
+  light.intensity = 1.0f;
+  light.ambientSky = Hex(0x93A8C6);
+  light.ambientGround = Hex(0x7D6E60);
+  light.shadowStrength = 0.9f;
+  auto& world = render::RenderWorld::Of(scene);
+  world.fog.enabled = true;
+  world.fog.color = kHaze;
+  world.fog.center = {0, 6};
+  world.fog.startRadius = 15;
+  world.fog.endRadius = 32;
+
+  // --- the camera rig, as in the game: the main camera pitched down, a UI camera on top
+  GameObject& rig = Place(scene, "CameraRig", vec3(0, 13, -10.9f));
+  GameObject& mainCam = Place(scene, "MainCamera", vec3(0), vec3(50, 0, 0), &rig.transform());
+  mainCam.SetTag("MainCamera");
+  auto& cam = mainCam.AddComponent<render::Camera>();
+  cam.backgroundColor = kHaze;
+  auto& uiCam = Place(scene, "UiCamera", vec3(0), vec3(50, 0, 0), &rig.transform()).AddComponent<render::Camera>();
+  uiCam.depth = 1;
+  uiCam.clear = render::Camera::Clear::Depth;
+  uiCam.cullingMask = 0;
+  uiCam.drawsWorldUi = true;
+
+  // --- ground and camp
+  Draw(Place(scene, "Ground", vec3(0)), MakeGround()).castShadows = false;
+  Draw(Place(scene, "Player", vec3(0), vec3(0, 200, 0)), MakePlayer());
+  AddCampfire(scene, {2.2f, 0, 1.2f});
+  Draw(Place(scene, "Cabin", {3.8f, 0, 7.6f}, {0, -8, 0}), MakeCabin());
+  Draw(Place(scene, "Crate", {-2.2f, 0.45f, -1.6f}, {0, 0, 0}), shapes::Box(vec3(0.9f)), kCrate);
+  Draw(Place(scene, "SmallCrate", {-1.45f, 0.25f, -1.9f}, {0, 25, 0}), shapes::Box(vec3(0.5f)), Hex(0xD8B987));
+
+  GameObject& oak = Place(scene, "Oak", {-2.5f, 0, 5.5f}, {0, 30, 0});
+  Draw(Place(scene, "Trunk", vec3(0), vec3(0), &oak.transform()), MakeTrunk());
+  Draw(Place(scene, "Canopy", {0, 3.0f, 0}, vec3(0), &oak.transform()), MakeCanopy());
+
+  // --- pines and rocks round the clearing, sharing a few meshes (drawn instanced)
+  const MeshPtr pines[] = {MakePine(4.2f, 3), MakePine(5.4f, 4)};
+  const vec3 pineSpots[] = {{5.4f, 0, 3.2f},  {-4.6f, 0, -4.6f}, {4.6f, 0, -6.2f}, {6.8f, 0, 11},  {-7.5f, 0, 12.5f},
+                            {0.5f, 0, 16.5f}, {-3.8f, 0, 18},    {5.5f, 0, 19},    {9.5f, 0, 16},  {-10, 0, 19},
+                            {-9, 0, 6},       {10.5f, 0, 5},     {2.8f, 0, 24},    {-6.5f, 0, 25}, {12, 0, 24},
+                            {-13, 0, 13},     {8.5f, 0, -1.5f},  {-8, 0, -1}};
+  for (const vec3& at : pineSpots) {
+    GameObject& p = Place(scene, "Pine", at, {0, layout.Range(0.0f, 360.0f), 0});
+    p.transform().SetLocalScale(layout.Range(0.85f, 1.2f));
+    Draw(p, pines[layout.Range(0, 2)], glm::vec4(glm::vec3(layout.Range(0.92f, 1.06f)), 1));
+  }
+  const MeshPtr rocks[] = {MakeRock(5, 0.7f), MakeRock(9, 0.45f)};
+  const vec3 rockSpots[] = {{3.4f, 0, -2.6f}, {4.1f, 0, -2.1f}, {-0.8f, 0, 10.2f},
+                            {6.6f, 0, 8.0f},  {-6.4f, 0, 8.6f}, {1.8f, 0, 13}};
+  for (const vec3& at : rockSpots) {
+    Draw(Place(scene, "Rock", at, {0, layout.Range(0.0f, 360.0f), 0}), rocks[layout.Range(0, 2)]);
+  }
+
+  // --- bushes, a stump, and flowers that share one mesh in many colours
+  const MeshPtr bush = MakeBush();
+  const vec3 bushSpots[] = {{-3.9f, 0, -7.2f}, {3.0f, 0, -8.6f}, {-5.2f, 0, 2.4f},
+                            {6.2f, 0, 6.0f},   {1.2f, 0, 9.6f},  {-2.4f, 0, 13.5f}};
+  for (const vec3& at : bushSpots) {
+    GameObject& o = Place(scene, "Bush", at, {0, layout.Range(0.0f, 360.0f), 0});
+    o.transform().SetLocalScale(layout.Range(0.85f, 1.25f));
+    Draw(o, bush);
+  }
+  Draw(Place(scene, "Stump", {1.9f, 0, -4.6f}, {0, 20, 0}), MakeStump());
+  const MeshPtr flower = shapes::Icosphere(0.09f, 0, glm::vec4(1));
+  const glm::vec4 petals[] = {Hex(0xF7A8C4), Hex(0xFFF3C4), Hex(0xB9A4F2), Hex(0xFFD166)};
+  const vec2 patches[] = {{-1.8f, -5.2f}, {3.6f, -4.8f}, {-3.6f, 2.2f}, {4.6f, 1.4f}, {-0.9f, 7.6f}};
+  for (const vec2& patch : patches) {
+    for (int i = 0; i < 7; ++i) {
+      const vec2 p = patch + layout.InsideUnitCircle() * 0.6f;
+      Draw(Place(scene, "Flower", {p.x, 0.08f, p.y}), flower, petals[layout.Range(0, 4)]).castShadows = false;
+    }
+  }
+
+  // --- a fence closing off the woods behind the oak
+  const MeshPtr post = MakeFencePost();
+  const MeshPtr rail = shapes::Box({1.5f, 0.1f, 0.07f}, kWood);
+  for (int i = 0; i < 5; ++i) {
+    const vec3 at{-7.0f + 1.5f * static_cast<float>(i), 0, 11.0f};
+    Draw(Place(scene, "FencePost", at), post);
+    if (i < 4) {
+      for (float h : {0.4f, 0.78f}) Draw(Place(scene, "FenceRail", at + vec3(0.75f, h, 0)), rail);
+    }
+  }
+}
+
+void BuildRenderDemoUi(Scene& scene, const render::Screen& screen, render::UiDrawList& out) {
+  static const std::shared_ptr<const render::Image> coin = MakeCoinIcon(64);
+  // Screen layout on a 1080x1920 reference, scaled to the screen's height.
+  const float k = static_cast<float>(screen.size.y) / 1920.0f;
+  const float top = static_cast<float>(screen.size.y);
+  render::UiLayer& hud = out.layers.emplace_back();
+  hud.space = render::UiLayer::Space::Screen;
+  AddPill(hud, {40 * k, top - 150 * k, 330 * k, 100 * k}, Hex(0x253041, 0.72f));
+  AddQuad(hud, {52 * k, top - 140 * k, 80 * k, 80 * k}, glm::vec4(1), coin);
+  AddPill(hud, {150 * k, top - 114 * k, 196 * k, 28 * k}, Hex(0x10151D, 0.6f));
+  AddPill(hud, {150 * k, top - 114 * k, 128 * k, 28 * k}, Hex(0xF6C445));
+
+  // A health bar over the player, facing the camera (canvas units are centimetres).
+  GameObject* player = scene.Find("Player");
+  GameObject* camera = scene.Find("CameraRig/UiCamera");
+  if (!player || !camera) return;
+  render::UiLayer& bar = out.layers.emplace_back();
+  bar.space = render::UiLayer::Space::World;
+  bar.model = glm::translate(glm::mat4(1), player->transform().position() + vec3(0, 2.25f, 0)) *
+              glm::mat4_cast(camera->transform().rotation()) * glm::scale(glm::mat4(1), vec3(0.01f)) *
+              glm::translate(glm::mat4(1), vec3(-50, -7, 0));
+  AddQuad(bar, {0, 0, 100, 14}, Hex(0x1E232B, 0.85f));
+  AddQuad(bar, {2, 2, 74, 10}, Hex(0x6CD36B));
+  // Keep world layers ahead of the screen ones, as the draw list's contract asks.
+  std::rotate(out.layers.begin(), out.layers.end() - 1, out.layers.end());
+}
+
+}  // namespace eh::app

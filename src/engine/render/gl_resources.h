@@ -1,0 +1,90 @@
+#pragma once
+// What the GL backend keeps on the GPU (internal to it): the shader programs, the per-frame
+// streams, the copies of meshes and images, the shadow map and the multisampled target.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/gl_objects.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/gpu_cache.h"
+#include "engine/render/image.h"
+#include "engine/render/mesh.h"
+
+namespace eh::render::gl {
+
+// Texture units: 0..7 for the mesh texture and the UI's textures, the shadow map on its own.
+inline constexpr GLuint kShadowUnit = 8;
+
+struct MeshCopy {
+  VertexArray vao;
+  Buffer vertices;
+  Buffer indices;
+};
+
+struct ImageCopy {
+  Texture texture;
+  bool valid = false;  // false: the image was malformed and draws white
+};
+
+inline const void* Offset(size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+// Replaces a stream buffer's contents, orphaning last frame's storage so the driver need not
+// wait for draws still reading it.
+template <class T>
+void Upload(GLenum target, const Buffer& buffer, const std::vector<T>& data) {
+  glBindBuffer(target, buffer.id());
+  glBufferData(target, static_cast<GLsizeiptr>(data.size() * sizeof(T)), nullptr, GL_STREAM_DRAW);
+  if (!data.empty()) glBufferSubData(target, 0, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data());
+}
+
+struct Resources {
+  Program lit, shadow, particle, ui;
+  struct {
+    GLint viewProjection, shadowMatrix, normalOffset, texture, shadowMap, lightDirection, lightColor, ambientSky,
+        ambientGround, shadowStrength, shadowTexel, unlit, fogEnabled, fog, fogColor;
+  } litU{};
+  GLint shadowViewProjection = -1;
+  struct {
+    GLint viewProjection, cameraRight, cameraUp;
+  } particleU{};
+  GLint uiTransform = -1;
+
+  Buffer instances, shadowInstances, particles, uiVertices, uiIndices;
+  VertexArray particleVao, uiVao;
+  Texture white;
+  Sampler samplers[2][2];  // [repeat][linear]
+  Texture shadowMap;
+  Framebuffer shadowTarget;
+  int shadowSize = 0;
+
+  glm::ivec2 targetSize{0};
+  int samples = 0;  // of the multisampled target; 0 when drawing straight into `resolve`
+  int maxSamples = 0;
+  Framebuffer msaa, resolve;
+  Renderbuffer msaaColor, msaaDepth, resolveColor, resolveDepth;
+
+  GpuCache<Mesh, std::unique_ptr<MeshCopy>> meshes;
+  GpuCache<Image, std::unique_ptr<ImageCopy>> images;
+
+  // Compiles the programs and makes the fixed objects; false with a reason on failure.
+  bool Init(std::string& error);
+  void EnsureShadowMap(int size);
+  void EnsureTarget(glm::ivec2 size);
+  // The GPU copy of a mesh or image, made (or remade) when needed.
+  const MeshCopy& MeshFor(const std::shared_ptr<const Mesh>& mesh, GlRenderer::Stats& stats);
+  GLuint TextureFor(const std::shared_ptr<const Image>& image, GlRenderer::Stats& stats, bool& linear);
+  // Binds an image (white for nullptr) and the sampler for its filtering to a texture unit.
+  void BindTexture(GLuint unit, const std::shared_ptr<const Image>& image, bool repeat, GlRenderer::Stats& stats);
+  // Points the per-instance attributes (the model matrix, then colour and uv transform when
+  // `attributes` is 6) at instance `first` of `buffer`. GL 3.3 and ES 3.0 have no base
+  // instance, so this is done per batch.
+  void PointInstances(GLuint buffer, size_t first, size_t stride, int attributes);
+  // Frees the copies of meshes and images that are gone.
+  void Sweep();
+};
+
+}  // namespace eh::render::gl

@@ -1,0 +1,237 @@
+// The renderer's demo scene, drawn by the real executable with software OpenGL: the picture must
+// hold what the scene and its UI draw list say it holds. Where things are is worked out from the
+// same scene built headless, through the cameras' world-to-screen.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "app/render_demo.h"
+#include "engine/core/runner.h"
+#include "engine/render/camera.h"
+#include "engine/render/color.h"
+#include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/screen.h"
+
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#include <stb/stb_image.h>
+#pragma GCC diagnostic pop
+
+namespace eh::app {
+namespace {
+
+using glm::vec3;
+
+struct Shot {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // Mean colour (0..1) of the pixels within `radius` of a screen point (pixels from the
+  // bottom-left, as the engine counts them).
+  vec3 At(glm::vec2 screen, int radius = 1) const {
+    const int cx = static_cast<int>(screen.x), cy = height - 1 - static_cast<int>(screen.y);
+    vec3 sum(0);
+    int n = 0;
+    for (int y = cy - radius; y <= cy + radius; ++y) {
+      for (int x = cx - radius; x <= cx + radius; ++x) {
+        if (x < 0 || y < 0 || x >= width || y >= height) continue;
+        const uint8_t* p = rgba.data() + (static_cast<size_t>(y) * width + x) * 4;
+        sum += vec3(p[0], p[1], p[2]) / 255.0f;
+        ++n;
+      }
+    }
+    return n ? sum / static_cast<float>(n) : vec3(-1);
+  }
+};
+
+float Luminance(vec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+std::string Describe(vec3 c) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "(%.3f, %.3f, %.3f)", c.r, c.g, c.b);
+  return buf;
+}
+
+class RenderDemoShot : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!std::getenv("DISPLAY")) return;
+    const std::string path = (std::filesystem::temp_directory_path() / "eh_render_demo_shot.png").string();
+    std::remove(path.c_str());
+    // Under the sanitizers, the system bus library SDL loads and the GL driver keep a few
+    // allocations until the process ends (the driver is unloaded by then, so they cannot be
+    // suppressed by name): leak checks are off for this one child, address checks stay on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+    const std::string cmd = env + EH_EXECUTABLE + " --demo render --screenshot " + path + " 2>&1";
+    FILE* pipe = popen(cmd.c_str(), "r");
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) output_ += buf;
+    status_ = WEXITSTATUS(pclose(pipe));
+    int channels = 0;
+    if (unsigned char* pixels = stbi_load(path.c_str(), &shot_.width, &shot_.height, &channels, 4)) {
+      shot_.rgba.assign(pixels, pixels + static_cast<size_t>(shot_.width) * shot_.height * 4);
+      stbi_image_free(pixels);
+    }
+    std::remove(path.c_str());
+
+    // The same scene, headless, one second in like the screenshot.
+    runner_ = std::make_unique<Runner>();
+    render::SetScreen(runner_->engine(), {{shot_.width, shot_.height}});
+    BuildRenderDemo(runner_->scene());
+    runner_->Advance(1.0);
+  }
+  static void TearDownTestSuite() { runner_.reset(); }
+
+  void SetUp() override {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display: run under xvfb-run -a";
+    ASSERT_EQ(status_, 0) << output_;
+    ASSERT_EQ(shot_.width, 540) << output_;
+    ASSERT_EQ(shot_.height, 960) << output_;
+  }
+
+  static Scene& scene() { return runner_->scene(); }
+  static GameObject& Find(const char* path) {
+    GameObject* o = scene().Find(path);
+    EXPECT_NE(o, nullptr) << path;
+    return *o;
+  }
+  static const render::Camera& MainCamera() { return *Find("CameraRig/MainCamera").GetComponent<render::Camera>(); }
+  static const render::Light& Sun() { return *Find("Sun").GetComponent<render::Light>(); }
+  static glm::vec2 OnScreen(vec3 world) {
+    const vec3 s = MainCamera().WorldToScreenPoint(world);
+    EXPECT_GT(s.z, 0) << "in front of the camera";
+    EXPECT_TRUE(s.x >= 0 && s.y >= 0 && s.x < shot_.width && s.y < shot_.height) << Describe(s);
+    return glm::vec2(s);
+  }
+
+  static inline Shot shot_;
+  static inline std::string output_;
+  static inline int status_ = -1;
+  static inline std::unique_ptr<Runner> runner_;
+};
+
+TEST_F(RenderDemoShot, IsWrittenAndNotBlank) {
+  EXPECT_NE(output_.find("screenshot: "), std::string::npos) << output_;
+  std::set<uint32_t> colours;
+  double sum = 0, sumSq = 0;
+  for (size_t i = 0; i < shot_.rgba.size(); i += 4) {
+    colours.insert(uint32_t{shot_.rgba[i]} >> 3 << 10 | uint32_t{shot_.rgba[i + 1]} >> 3 << 5 | shot_.rgba[i + 2] >> 3);
+    const double l = Luminance(vec3(shot_.rgba[i], shot_.rgba[i + 1], shot_.rgba[i + 2]) / 255.0f);
+    sum += l;
+    sumSq += l * l;
+  }
+  const double n = static_cast<double>(shot_.rgba.size() / 4);
+  const double spread = std::sqrt(sumSq / n - (sum / n) * (sum / n));
+  EXPECT_GT(colours.size(), 300u) << "a scene, not a cleared screen";
+  EXPECT_GT(spread, 0.05) << "light and shade across the picture";
+}
+
+TEST_F(RenderDemoShot, LitFaceShowsTheLightColour) {
+  const GameObject& crate = Find("Crate");
+  const auto* r = crate.GetComponent<render::MeshRenderer>();
+  ASSERT_NE(r, nullptr);
+  const vec3 top = crate.transform().TransformPoint({0, r->mesh->boundsMax().y, 0});
+  const vec3 seen = shot_.At(OnScreen(top), 2);
+
+  // Its own colour under the sky's ambient light and the sun at its angle, added up linear.
+  const render::Light& sun = Sun();
+  const vec3 albedo = render::ToLinear(vec3(r->mesh->vertices()[0].color * r->color()));
+  const float facing = glm::max(glm::dot(vec3(0, 1, 0), -sun.direction()), 0.0f);
+  ASSERT_GT(facing, 0.3f) << "the crate's top faces the sun";
+  auto expected = [&](vec3 lightColour) {
+    return render::ToDisplay(
+        albedo * (render::ToLinear(vec3(sun.ambientSky)) + render::ToLinear(lightColour) * sun.intensity * facing));
+  };
+  const vec3 want = expected(vec3(sun.color()));
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.035f) << "seen " << Describe(seen) << ", want " << Describe(want);
+  // And it is the sun's colour that shows: under white light the face would look otherwise.
+  const vec3 underWhite = expected(vec3(1));
+  EXPECT_GT(glm::length(underWhite - seen), 0.06f) << Describe(underWhite) << " vs " << Describe(seen);
+}
+
+TEST_F(RenderDemoShot, ShadowIsDarkerThanTheLitGround) {
+  // The oak's canopy throws its shadow down the light's way; the ground the other side of the
+  // trunk is open to the sun.
+  const vec3 canopy = Find("Oak/Canopy").transform().position();
+  const vec3 base = Find("Oak").transform().position();
+  const vec3 light = Sun().direction();
+  ASSERT_LT(light.y, -0.3f);
+  vec3 shade = canopy + light * (canopy.y / -light.y);
+  shade.y = 0;
+  vec3 open = base - (shade - base);
+  open.y = 0;
+  const vec3 inShadow = shot_.At(OnScreen(shade), 2);
+  const vec3 inSun = shot_.At(OnScreen(open), 2);
+  // Displayed values squeeze light ratios (about 0.5 in light is 0.73 on screen); the ground's
+  // tint alone varies by less than 0.94 / 1.05.
+  EXPECT_LT(Luminance(inShadow), 0.85f * Luminance(inSun)) << Describe(inShadow) << " vs " << Describe(inSun);
+  EXPECT_GT(inShadow.g, inShadow.r) << "still grass in the shade, not black";
+}
+
+TEST_F(RenderDemoShot, ScreenUiIsWhereTheDrawListPutsIt) {
+  render::UiDrawList ui;
+  BuildRenderDemoUi(scene(), render::GetScreen(runner_->engine()), ui);
+  const render::UiLayer* hud = nullptr;
+  const render::UiDrawCommand* icon = nullptr;
+  for (const render::UiLayer& l : ui.layers) {
+    for (const render::UiDrawCommand& c : l.commands) {
+      if (l.space == render::UiLayer::Space::Screen && c.texture) {
+        hud = &l;
+        icon = &c;
+      }
+    }
+  }
+  ASSERT_NE(icon, nullptr) << "the HUD draws an icon";
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (uint32_t i = icon->firstIndex; i < icon->firstIndex + icon->indexCount; ++i) {
+    lo = glm::min(lo, hud->vertices[hud->indices[i]].position);
+    hi = glm::max(hi, hud->vertices[hud->indices[i]].position);
+  }
+  // A spot on the coin's plain face, below and right of its shine.
+  const glm::vec2 uv(0.6f, 0.6f);
+  const render::Image& image = *icon->texture;
+  const uint8_t* texel =
+      image.rgba.data() +
+      (static_cast<size_t>(uv.y * image.height) * image.width + static_cast<size_t>(uv.x * image.width)) * 4;
+  const vec3 want = vec3(texel[0], texel[1], texel[2]) / 255.0f;
+  const vec3 seen = shot_.At({lo.x + uv.x * (hi.x - lo.x), hi.y - uv.y * (hi.y - lo.y)}, 1);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+}
+
+TEST_F(RenderDemoShot, WorldUiIsWhereTheCameraProjectsIt) {
+  render::UiDrawList ui;
+  BuildRenderDemoUi(scene(), render::GetScreen(runner_->engine()), ui);
+  ASSERT_FALSE(ui.layers.empty());
+  const render::UiLayer& bar = ui.layers.front();
+  ASSERT_EQ(bar.space, render::UiLayer::Space::World);
+  ASSERT_GE(bar.commands.size(), 2u);
+  const render::UiDrawCommand& fill = bar.commands.back();
+  glm::vec2 lo(1e9f), hi(-1e9f);
+  for (uint32_t i = fill.firstIndex; i < fill.firstIndex + fill.indexCount; ++i) {
+    lo = glm::min(lo, bar.vertices[bar.indices[i]].position);
+    hi = glm::max(hi, bar.vertices[bar.indices[i]].position);
+  }
+  const glm::vec2 middle = 0.5f * (lo + hi);
+  const vec3 world = vec3(bar.model * glm::vec4(middle, 0, 1));
+  const auto& uiCamera = *Find("CameraRig/UiCamera").GetComponent<render::Camera>();
+  const vec3 s = uiCamera.WorldToScreenPoint(world);
+  const vec3 seen = shot_.At(glm::vec2(s), 1);
+  const vec3 want = vec3(bar.vertices[bar.indices[fill.firstIndex]].color);
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+}
+
+}  // namespace
+}  // namespace eh::app
