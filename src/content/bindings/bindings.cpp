@@ -5,6 +5,7 @@ namespace eh::content {
 void BindAll(ComponentRegistry& r) {
   BindEngine(r);
   BindUi(r);
+  BindRender(r);
   BindCore(r);
   BindEconomy(r);
   BindGathering(r);

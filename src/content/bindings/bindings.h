@@ -6,6 +6,7 @@ namespace eh::content {
 
 void BindEngine(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
+void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
