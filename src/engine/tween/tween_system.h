@@ -6,7 +6,9 @@
 // A tween made during step 5 (in a completion callback) begins at once.
 //
 // Scaled time unless a tween is set to real time, so a time scale of 0 stands them still.
-// A tween whose target is destroyed is killed silently in the next step.
+// A tween whose target is destroyed is killed silently in the next step; one whose target is
+// only deactivated plays on (a hidden panel still fades out). Tweens run in the order they
+// were made, so of two on one value the newer writes last.
 #include <functional>
 #include <memory>
 #include <vector>
