@@ -4,11 +4,6 @@
 
 namespace eh {
 
-std::vector<HandleTable::Slot>& HandleTable::Slots() {
-  static std::vector<Slot> slots(1);
-  return slots;
-}
-
 std::vector<uint32_t>& HandleTable::FreeList() {
   static std::vector<uint32_t> free;
   return free;

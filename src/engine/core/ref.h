@@ -35,7 +35,11 @@ class HandleTable {
     void* target = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& Slots();
+  // Inline so every Ref::get() reads the table without a call.
+  static std::vector<Slot>& Slots() {
+    static std::vector<Slot> slots(1);
+    return slots;
+  }
   static std::vector<uint32_t>& FreeList();
 };
 

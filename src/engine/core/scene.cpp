@@ -292,7 +292,8 @@ void Scene::DestroyNow(GameObject& object) {
   if (t.parent_) {
     t.DetachFromParent();
   } else {
-    roots_.erase(std::find(roots_.begin(), roots_.end(), &object));
+    // From the back: a scene tears down from its last root, so this stays cheap.
+    roots_.erase(std::find(roots_.rbegin(), roots_.rend(), &object).base() - 1);
   }
   ReleaseObject(object);
 }

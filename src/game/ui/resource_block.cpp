@@ -2,12 +2,20 @@
 
 #include <string>
 
+#include "engine/tween/transform_tweens.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 
 namespace eh::game {
 
 void ResourceBlock::SetAmount(int32_t _newAmount) {
   if (ui::Text* label = amount.get()) label->SetText(std::to_string(_newAmount));
+  if (ui::RectTransform* rect = icon.get()) {
+    Transform& t = rect->transform();
+    punch_.Kill();
+    t.SetLocalScale(1);
+    punch_ = tween::PunchScale(t, vec3(0.2f), 0.07f, 1, 1);
+  }
 }
 
 }  // namespace eh::game

@@ -1,6 +1,7 @@
 #pragma once
 // One entry of the HUD's balance block: a resource icon and its amount.
 #include "engine/core/game_object.h"
+#include "engine/tween/tween.h"
 #include "game/core/enums.h"
 
 namespace eh::ui {
@@ -18,6 +19,9 @@ class ResourceBlock : public Component {
 
   // Shows the amount and punches the icon.
   void SetAmount(int32_t _newAmount);
+
+ private:
+  tween::Tween punch_;  // the running punch, replaced by the next one
 };
 
 }  // namespace eh::game
