@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/level_fixture.h"
 #include "game/ui/gui_controller.h"
@@ -42,6 +43,14 @@ TEST_F(BalanceBlockTest, OnlyResourcesThePlayerHoldsAreShown) {
   data().BalanceChanged(ResourceType::WOOD, -20);
   EXPECT_FALSE(Entry(ResourceType::WOOD).activeSelf()) << "below 0 is hidden too";
   EXPECT_EQ(Shown(ResourceType::WOOD), "12") << "a hidden entry keeps its last text";
+
+  // Each new amount punches the icon, which ends exactly at its own size.
+  Transform& icon = Entry(ResourceType::STONE).GetComponent<ResourceBlock>()->icon->transform();
+  data().BalanceChanged(ResourceType::STONE, 2);
+  runner().Frames(2);
+  EXPECT_GT(icon.localScale().x, 1.01f);
+  runner().Advance(0.1);
+  EXPECT_EQ(icon.localScale(), vec3(1));
 
   GUIController::guiController->CheatResources();
   for (int i = 0; i < kResourceTypeCount; ++i) EXPECT_TRUE(Entry(ResourceAt(i)).activeSelf());
