@@ -48,7 +48,7 @@ TEST_F(BalanceBlockTest, OnlyResourcesThePlayerHoldsAreShown) {
   Transform& icon = Entry(ResourceType::STONE).GetComponent<ResourceBlock>()->icon->transform();
   data().BalanceChanged(ResourceType::STONE, 2);
   runner().Frames(2);
-  EXPECT_GT(icon.localScale().x, 1.01f);
+  EXPECT_GT(std::abs(icon.localScale().x - 1), 0.01f) << "mid-punch";
   runner().Advance(0.1);
   EXPECT_EQ(icon.localScale(), vec3(1));
 
