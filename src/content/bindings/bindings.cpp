@@ -4,6 +4,8 @@ namespace eh::content {
 
 void BindAll(ComponentRegistry& r) {
   BindEngine(r);
+  BindPhysics(r);
+  BindAudio(r);
   BindUi(r);
   BindRender(r);
   BindCore(r);

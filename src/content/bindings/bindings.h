@@ -5,6 +5,8 @@
 namespace eh::content {
 
 void BindEngine(ComponentRegistry& r);
+void BindPhysics(ComponentRegistry& r);
+void BindAudio(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
 void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
