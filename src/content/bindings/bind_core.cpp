@@ -9,6 +9,9 @@
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
+#include "game/player/player_audio_manager.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement.h"
 #include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/resource_block.h"
@@ -45,6 +48,9 @@ void BindCore(ComponentRegistry& r) {
 
   using game::GameData;
   auto& gd = r.Register<GameData>("GameData");
+  gd.Add("playerController", &GameData::playerController);
+  gd.Add("playerMovement", &GameData::playerMovement);
+  gd.Add("playerAudioManager", &GameData::playerAudioManager);
   gd.Add("onTopCamera", &GameData::onTopCamera);
   gd.Add("buildingSlots", &GameData::buildingSlots);
   gd.Add("buildingPrefabs", &GameData::buildingPrefabs);

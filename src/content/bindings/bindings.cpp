@@ -11,6 +11,7 @@ void BindAll(ComponentRegistry& r) {
   BindCore(r);
   BindEconomy(r);
   BindGathering(r);
+  BindPlayer(r);
 }
 
 }  // namespace eh::content

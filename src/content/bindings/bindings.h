@@ -12,6 +12,7 @@ void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
+void BindPlayer(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
