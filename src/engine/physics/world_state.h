@@ -136,6 +136,8 @@ class WorldState {
   void QueueAttachBelow(GameObject& root) { attachRoots_.emplace_back(root); }
   void Attach(int32_t proxy);
   void SetBulletObject(int32_t proxy);
+  // A static solid came, went or moved: sleeping bodies about it must look again.
+  void WakeBodiesNear(const Aabb& box);
   void AddTrigger(int32_t proxy);
   void RemoveTrigger(int32_t proxy);
   void SyncProxies();
