@@ -4,6 +4,8 @@
 //   BM_OverlapSphere    one overlap-sphere query of radius 10 among 1,000 colliders
 // BM_ControllerMovesOnBulletQueries (bullet_walkers.cpp) makes the same 1,000 moves with
 // Bullet's contact queries instead of our own solver: the measurement behind that choice.
+// BM_FixedStepInAWave is for sizing a wave: the step with 1,000 zombies (controller plus a
+// trigger volume each) that walked since the last one, 150 zones and 100 pieces of debris.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -104,6 +106,54 @@ void BM_ControllerMoves(benchmark::State& state) {
       static_cast<double>(walkers.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ControllerMoves)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStepInAWave(benchmark::State& state) {
+  Runner runner({.frameTime = 1.0f / 60});
+  Scene& s = runner.scene();
+  Random random(21);
+  bench::BuildLevel(s, random, /*walls=*/false);
+  for (int i = 0; i < 150; ++i) {
+    GameObject& zone = s.CreateObject("Zone");
+    zone.transform().SetPosition({random.Range(-45.0f, 45.0f), 1, random.Range(-45.0f, 45.0f)});
+    auto& box = zone.AddComponent<BoxCollider>();
+    box.SetSize({random.Range(2.0f, 5.0f), 2, random.Range(2.0f, 5.0f)});
+    box.SetTrigger(true);
+    zone.AddComponent<ZoneCounter>();
+  }
+  for (int i = 0; i < 100; ++i) {
+    GameObject& o = s.CreateObject("Debris");
+    o.transform().SetPosition({random.Range(-45.0f, 45.0f), random.Range(0.5f, 3.0f), random.Range(-45.0f, 45.0f)});
+    o.AddComponent<BoxCollider>().SetSize(vec3(0.4f));
+    o.AddComponent<Rigidbody>();
+  }
+  std::vector<bench::Walker> walkers;
+  for (const vec3& p : bench::FreeSpots(random, 1000)) {
+    GameObject& z = s.CreateObject("Zombie");
+    z.SetLayer(11);
+    z.transform().SetPosition(p + vec3(0, 0.9f, 0));
+    auto& cc = z.AddComponent<CharacterController>();
+    cc.SetRadius(0.4f);
+    cc.SetHeight(1.8f);
+    GameObject& reach = s.CreateObject("Reach", &z.transform());
+    auto& trigger = reach.AddComponent<SphereCollider>();
+    trigger.SetRadius(0.8f);
+    trigger.SetTrigger(true);
+    walkers.push_back({&cc, bench::RandomHeading(random)});
+  }
+  PhysicsWorld& world = PhysicsWorld::Get(s);
+  runner.Advance(1);
+  const Time& time = runner.time();
+  int64_t step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    // Back and forth over a metre, so the crowd looks the same however long the run.
+    const float way = (step++ / 30) % 2 == 0 ? 2.0f : -2.0f;
+    for (bench::Walker& w : walkers) w.controller->SimpleMove(w.heading * way);
+    state.ResumeTiming();
+    world.FixedStep(time);
+  }
+}
+BENCHMARK(BM_FixedStepInAWave)->Unit(benchmark::kMicrosecond);
 
 void BM_OverlapSphere(benchmark::State& state) {
   Runner runner;

@@ -69,14 +69,14 @@ void ContactReporter::DetectTriggers(WorldState& w) {
   triggers_.clear();
   for (int32_t t : w.triggers) {
     const Proxy& p = w.proxies[static_cast<size_t>(t)];
-    const int layer = p.object->layer();
+    const LayerMask meets = w.layers.MaskOf(p.layer);  // layers are fresh: the step synced them
     w.grid.Query(p.shape.Bounds(), [&](int32_t id) {
       if (id == t) return;
       const Proxy& q = w.proxies[static_cast<size_t>(id)];
       if (q.trigger && q.serial < p.serial) return;  // that trigger reports the pair
       if (!p.moving() && !q.moving()) return;
       if (SameRig(p, q)) return;
-      if (!w.layers.Collide(layer, q.object->layer())) return;
+      if ((meets & LayerBit(q.layer)) == 0) return;
       if (!Overlap(p.shape, q.shape)) return;
       triggers_.push_back(MakePair(p, q));
     });

@@ -113,6 +113,7 @@ void WorldState::AddCollider(Collider& c) {
   p.serial = c.serial_;
   p.isController = c.controller_;
   p.trigger = c.trigger_ && !c.controller_;
+  p.layer = c.gameObject().layer();
   p.shape = ShapeOf(c);
   p.version = c.transform().version();
   c.world_ = this;
@@ -389,8 +390,9 @@ void WorldState::SyncProxies() {
       bullet->MoveCollider(id, p.shape);
       p.bulletPoseDirty = false;
     }
-    if (p.object->layer() != p.bulletLayer && bullet->HasCollider(id)) {
-      p.bulletLayer = p.object->layer();
+    p.layer = p.object->layer();
+    if (p.layer != p.bulletLayer && bullet->HasCollider(id)) {
+      p.bulletLayer = p.layer;
       bullet->SetColliderLayer(id, p.bulletLayer);
     }
   }
