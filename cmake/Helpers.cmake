@@ -20,8 +20,8 @@ function(eh_test name)
   target_link_libraries(test_${name} PRIVATE eh_flags ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <glm/glm.hpp>)
   # g++ 12 sees string copies past their bounds where there are none once the headers come
-  # precompiled (a known false positive of its -Warray-bounds).
-  target_compile_options(test_${name} PRIVATE -Wno-array-bounds)
+  # precompiled (known false positives of its -Warray-bounds and -Wstringop-overflow).
+  target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "EH_ASSETS=${PROJECT_SOURCE_DIR}/assets"
                                           WORKING_DIRECTORY ${PROJECT_BINARY_DIR})
