@@ -6,6 +6,7 @@
 #include "content/level_physics.h"
 #include "content/object_builder.h"
 #include "engine/core/log.h"
+#include "engine/nav/nav_mesh_surface.h"
 
 namespace eh::content {
 namespace {
@@ -62,9 +63,16 @@ float LevelBuilder::Step(Scene& scene) {
       const float done = objects.empty() ? 1.0f : static_cast<float>(nextObject_) / static_cast<float>(objects.size());
       return 0.1f + 0.75f * done;
     }
-    default: {
+    case 2: {
       ResolveRefs(scene, refs_, errors_);
       if (kind_ == Kind::Level) CheckLevelRules(scene, path_, errors_);
+      stage_ = 3;
+      return 0.9f;
+    }
+    default: {
+      // Last: obstacles stand where the whole level put them.
+      std::string error;
+      if (!nav::BuildSceneNavMesh(scene, error)) errors_.push_back(path_ + ": the navmesh cannot be built: " + error);
       for (const auto& e : errors_) LogError("{}", e);
       content_.mutableLevelErrors() = errors_;
       return 1.0f;

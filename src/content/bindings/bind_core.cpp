@@ -14,6 +14,7 @@
 #include "game/player/player_movement.h"
 #include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
+#include "game/ui/joystick_display.h"
 #include "game/ui/resource_block.h"
 
 namespace eh::content {
@@ -34,6 +35,11 @@ void BindCore(ComponentRegistry& r) {
   auto& gui = r.Register<GUIController>("GUIController");
   gui.Add("resourcesBlock", &GUIController::resourcesBlock);
   r.RegisterAction("GUIController.CheatResources", &GUIController::CheatResources);
+
+  using game::JoystickDisplay;
+  auto& jd = r.Register<JoystickDisplay>("JoystickDisplay");
+  jd.Add("background", &JoystickDisplay::background);
+  jd.Add("knob", &JoystickDisplay::knob);
 
   using game::ResourceBlock;
   auto& rb = r.Register<ResourceBlock>("ResourceBlock");

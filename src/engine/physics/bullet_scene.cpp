@@ -4,9 +4,11 @@
 #include <cassert>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 #include <glm/gtx/quaternion.hpp>
 
+#include "engine/physics/capsule_box_algorithm.h"
 #include "engine/physics/rigidbody.h"
 
 namespace eh::physics {
@@ -25,28 +27,27 @@ btQuaternion Bt(quat q) { return {q.x, q.y, q.z, q.w}; }
 vec3 Glm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 quat Glm(const btQuaternion& q) { return quat(q.w(), q.x(), q.y(), q.z()); }
 
-// A Bullet shape for a world solid, with the rotation of its own frame in world space.
-std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s, quat& frame) {
-  frame = quat(1, 0, 0, 0);
-  switch (s.kind) {
-    case ColliderShape::Box: {
-      const vec3 half = glm::max(s.half, vec3(kMinSize));
-      auto box = std::make_unique<btBoxShape>(Bt(half));
-      box->setMargin(std::min(kBoxMargin, 0.25f * std::min({half.x, half.y, half.z})));
-      frame = glm::quat_cast(s.axes);
-      return box;
-    }
-    case ColliderShape::Capsule:
-    case ColliderShape::Sphere: {
-      const float radius = std::max(s.radius, kMinSize);
-      const vec3 d = s.b - s.a;
-      const float length = glm::length(d);
-      if (length < kMinSize) return std::make_unique<btSphereShape>(radius);
-      frame = glm::rotation(kUp, d / length);
-      return std::make_unique<btCapsuleShape>(radius, length);
-    }
+// The rotation of a solid's own frame in world space: a box's axes, a capsule's length along
+// its y (as Bullet's capsules lie).
+quat FrameOf(const WorldShape& s) {
+  if (s.kind == ColliderShape::Box) return glm::quat_cast(s.axes);
+  const vec3 d = s.b - s.a;
+  const float length = glm::length(d);
+  return length < kMinSize ? quat(1, 0, 0, 0) : glm::rotation(kUp, d / length);
+}
+
+// A Bullet shape for a world solid, in its own frame (FrameOf).
+std::unique_ptr<btCollisionShape> MakeShape(const WorldShape& s) {
+  if (s.kind == ColliderShape::Box) {
+    const vec3 half = glm::max(s.half, vec3(kMinSize));
+    auto box = std::make_unique<btBoxShape>(Bt(half));
+    box->setMargin(std::min(kBoxMargin, 0.25f * std::min({half.x, half.y, half.z})));
+    return box;
   }
-  return nullptr;
+  const float radius = std::max(s.radius, kMinSize);
+  const float length = glm::length(s.b - s.a);
+  if (length < kMinSize) return std::make_unique<btSphereShape>(radius);
+  return std::make_unique<btCapsuleShape>(radius, length);
 }
 
 bool SameSize(const WorldShape& x, const WorldShape& y) {
@@ -77,10 +78,12 @@ struct BulletScene::Impl {
   };
   struct BodyEntry {
     std::unique_ptr<btRigidBody> body;
+    // A body of one solid is that solid's shape; a body of several is a compound of them.
     std::unique_ptr<btCompoundShape> compound;
     std::vector<std::unique_ptr<btCollisionShape>> children;
     std::vector<int32_t> childProxy;
     vec3 com{0};             // centre of mass in the object's rotated frame, as built
+    quat frame{1, 0, 0, 0};  // the body's frame against the object's rotation
     vec3 builtScale{1};
     vec3 ratio{1};           // scale now against the build
     btVector3 unitInertia{0, 0, 0};  // inertia per kg
@@ -93,6 +96,15 @@ struct BulletScene::Impl {
 
   explicit Impl(const LayerMatrix& layers)
       : dispatcher(&config), solver(), world(&dispatcher, &broadphase, &solver, &config), filter(layers) {
+    // Balls on the ground and against walls are the commonest pairs; Bullet's own sphere-box
+    // test is exact and far cheaper than the general convex one its defaults pick.
+    // Capsules against boxes get a direct test of our own for the same reason.
+    boxSphere.m_swapped = true;
+    boxCapsule.m_swapped = true;
+    dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+    dispatcher.registerCollisionCreateFunc(CAPSULE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &capsuleBox);
+    dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
   }
@@ -117,6 +129,10 @@ struct BulletScene::Impl {
     return &bodies[slot];
   }
   const BodyEntry* Body(int32_t slot) const { return const_cast<Impl*>(this)->Body(slot); }
+
+  static btTransform BodyPose(const BodyEntry& b, vec3 objectPosition, quat objectRotation) {
+    return btTransform(Bt(objectRotation * b.frame), Bt(objectPosition + objectRotation * (b.com * b.ratio)));
+  }
 
   void AddToWorld(BodyEntry& b) {
     b.body->setUserIndex3(b.params.layer);
@@ -156,6 +172,8 @@ struct BulletScene::Impl {
   }
 
   btDefaultCollisionConfiguration config;
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
+  CapsuleBoxAlgorithm::CreateFunc capsuleBox, boxCapsule;
   btCollisionDispatcher dispatcher;
   btDbvtBroadphase broadphase;
   btSequentialImpulseConstraintSolver solver;
@@ -211,17 +229,29 @@ void BulletScene::CollectTouches(std::vector<Touch>& out) {
     if (childIndex < 0 || childIndex >= static_cast<int>(b->childProxy.size())) return b->childProxy[0];
     return b->childProxy[static_cast<size_t>(childIndex)];
   };
+  // One touch per pair of solids in a manifold (a compound's children have their own ids):
+  // the deepest point, with the impulses of all its points added up.
   const int manifolds = m.dispatcher.getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     const btPersistentManifold* pm = m.dispatcher.getManifoldByIndexInternal(i);
+    const size_t first = out.size();
     for (int k = 0; k < pm->getNumContacts(); ++k) {
       const btManifoldPoint& cp = pm->getContactPoint(k);
       if (cp.getDistance() > kTouchDistance) continue;
       const int32_t a = proxyOf(pm->getBody0(), cp.m_index0);
       const int32_t b = proxyOf(pm->getBody1(), cp.m_index1);
       if (a < 0 || b < 0) continue;
-      out.push_back({a, b, Glm((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f), Glm(cp.m_normalWorldOnB),
-                     -cp.getDistance(), cp.getAppliedImpulse()});
+      Touch t{a, b, Glm((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f), Glm(cp.m_normalWorldOnB),
+              -cp.getDistance(), cp.getAppliedImpulse()};
+      bool merged = false;
+      for (size_t j = first; j < out.size() && !merged; ++j) {
+        Touch& kept = out[j];
+        if (kept.proxyA != a || kept.proxyB != b) continue;
+        kept.impulse += t.impulse;
+        if (t.depth > kept.depth) kept.point = t.point, kept.normal = t.normal, kept.depth = t.depth;
+        merged = true;
+      }
+      if (!merged) out.push_back(t);
     }
   }
 }
@@ -232,12 +262,11 @@ void BulletScene::AddCollider(int32_t proxy, const WorldShape& shape, int layer,
   Impl& m = *impl_;
   if (proxy >= static_cast<int32_t>(m.colliders.size())) m.colliders.resize(static_cast<size_t>(proxy) + 1);
   Impl::ColliderEntry& c = m.colliders[static_cast<size_t>(proxy)];
-  quat frame;
-  c.shape = MakeShape(shape, frame);
+  c.shape = MakeShape(shape);
   c.built = shape;
   c.object = std::make_unique<btCollisionObject>();
   c.object->setCollisionShape(c.shape.get());
-  c.object->setWorldTransform(btTransform(Bt(frame), Bt(shape.center)));
+  c.object->setWorldTransform(btTransform(Bt(FrameOf(shape)), Bt(shape.center)));
   c.object->setUserIndex(controller ? kController : kStatic);
   c.object->setUserIndex2(proxy);
   c.object->setUserIndex3(layer);
@@ -249,29 +278,22 @@ void BulletScene::AddCollider(int32_t proxy, const WorldShape& shape, int layer,
     c.object->forceActivationState(ISLAND_SLEEPING);
   }
   m.world.addCollisionObject(c.object.get());
-  if (!controller) WakeNear(shape.Bounds());
 }
 
 void BulletScene::MoveCollider(int32_t proxy, const WorldShape& shape) {
   Impl& m = *impl_;
   Impl::ColliderEntry& c = m.colliders[static_cast<size_t>(proxy)];
-  const bool isStatic = c.object->getUserIndex() == kStatic;
-  const Aabb before = c.built.Bounds();
-  quat frame;
   if (!SameSize(c.built, shape)) {
-    std::unique_ptr<btCollisionShape> fresh = MakeShape(shape, frame);
+    std::unique_ptr<btCollisionShape> fresh = MakeShape(shape);
     c.object->setCollisionShape(fresh.get());
     // Cached contact data refers to the old shape.
     m.world.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(c.object->getBroadphaseHandle(),
                                                                             &m.dispatcher);
     c.shape = std::move(fresh);
-  } else {
-    MakeShape(shape, frame);  // frame only; the shape is kept
   }
   c.built = shape;
-  c.object->setWorldTransform(btTransform(Bt(frame), Bt(shape.center)));
+  c.object->setWorldTransform(btTransform(Bt(FrameOf(shape)), Bt(shape.center)));
   m.world.updateSingleAabb(c.object.get());
-  if (isStatic) WakeNear(Aabb::Union(before, shape.Bounds()));
 }
 
 void BulletScene::SetColliderLayer(int32_t proxy, int layer) {
@@ -285,9 +307,7 @@ void BulletScene::SetColliderLayer(int32_t proxy, int layer) {
 void BulletScene::RemoveCollider(int32_t proxy) {
   Impl& m = *impl_;
   Impl::ColliderEntry& c = m.colliders[static_cast<size_t>(proxy)];
-  const bool isStatic = c.object->getUserIndex() == kStatic;
   m.world.removeCollisionObject(c.object.get());
-  if (isStatic) WakeNear(c.built.Bounds());
   c = Impl::ColliderEntry{};
 }
 
@@ -325,32 +345,41 @@ void BulletScene::BuildBody(int32_t slot, vec3 objectPosition, quat objectRotati
   }
   b.com = parts.empty() ? vec3(0) : sum / volume;
 
-  b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(std::max<size_t>(parts.size(), 1)));
-  for (const BodyPart& part : parts) {
-    quat frame;
-    std::unique_ptr<btCollisionShape> child = MakeShape(part.shape, frame);
-    const vec3 origin = toObject * (part.shape.center - objectPosition) - b.com;
-    b.compound->addChildShape(btTransform(Bt(toObject * frame), Bt(origin)), child.get());
-    b.children.push_back(std::move(child));
-    b.childProxy.push_back(part.proxy);
-  }
-  if (parts.empty()) {
-    // Something must stand for the body; the filter keeps it out of every pair.
-    b.children.push_back(std::make_unique<btSphereShape>(0.5f));
-    b.compound->addChildShape(btTransform::getIdentity(), b.children.back().get());
+  btCollisionShape* shape = nullptr;
+  if (parts.size() == 1) {
+    // One solid: its own shape, with the body's frame on the solid's (no compound to walk).
+    b.children.push_back(MakeShape(parts[0].shape));
+    b.childProxy.push_back(parts[0].proxy);
+    b.frame = toObject * FrameOf(parts[0].shape);
+    shape = b.children.back().get();
+  } else {
+    b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(std::max<size_t>(parts.size(), 1)));
+    for (const BodyPart& part : parts) {
+      std::unique_ptr<btCollisionShape> child = MakeShape(part.shape);
+      const vec3 origin = toObject * (part.shape.center - objectPosition) - b.com;
+      b.compound->addChildShape(btTransform(Bt(toObject * FrameOf(part.shape)), Bt(origin)), child.get());
+      b.children.push_back(std::move(child));
+      b.childProxy.push_back(part.proxy);
+    }
+    if (parts.empty()) {
+      // Something must stand for the body; the filter keeps it out of every pair.
+      b.children.push_back(std::make_unique<btSphereShape>(0.5f));
+      b.compound->addChildShape(btTransform::getIdentity(), b.children.back().get());
+    }
+    shape = b.compound.get();
   }
   btVector3 inertia(0, 0, 0);
-  b.compound->calculateLocalInertia(1, inertia);
+  shape->calculateLocalInertia(1, inertia);
   const float floor = 1e-4f;  // keeps flat or tiny bodies from spinning without bound
   b.unitInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
 
-  btRigidBody::btRigidBodyConstructionInfo info(params.kinematic ? 0 : params.mass, nullptr, b.compound.get(),
+  btRigidBody::btRigidBodyConstructionInfo info(params.kinematic ? 0 : params.mass, nullptr, shape,
                                                params.kinematic ? btVector3(0, 0, 0) : b.unitInertia * params.mass);
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(parts.empty() ? kBodyWithoutSolids : kBody);
   b.body->setUserIndex2(slot);
   b.body->setSleepingThresholds(0.2f, 0.2f);
-  const btTransform pose(Bt(objectRotation), Bt(objectPosition + objectRotation * b.com));
+  const btTransform pose = Impl::BodyPose(b, objectPosition, objectRotation);
   b.body->setWorldTransform(pose);
   b.body->setInterpolationWorldTransform(pose);
   m.ApplyParams(b);
@@ -370,10 +399,17 @@ bool BulletScene::Rescale(int32_t slot, vec3 objectScale) {
     ratio[i] = objectScale[i] / b->builtScale[i];
     if (!(ratio[i] >= 0.5f && ratio[i] <= 2.0f)) return false;  // far from the build: remake
   }
+  btCollisionShape* shape = b->compound ? static_cast<btCollisionShape*>(b->compound.get()) : b->children[0].get();
+  if (!b->compound) {
+    // A lone solid scales in its own frame; only an even scale keeps its shape.
+    if (std::max({ratio.x, ratio.y, ratio.z}) > 1.001f * std::min({ratio.x, ratio.y, ratio.z})) return false;
+    shape->setLocalScaling(btVector3(ratio.x, ratio.x, ratio.x));
+  } else {
+    shape->setLocalScaling(Bt(ratio));
+  }
   b->ratio = ratio;
-  b->compound->setLocalScaling(Bt(ratio));
   btVector3 inertia(0, 0, 0);
-  b->compound->calculateLocalInertia(1, inertia);
+  shape->calculateLocalInertia(1, inertia);
   b->unitInertia = btVector3(std::max(inertia.x(), 1e-4f), std::max(inertia.y(), 1e-4f), std::max(inertia.z(), 1e-4f));
   if (!b->params.kinematic) {
     b->body->setMassProps(b->params.mass, b->unitInertia * b->params.mass);
@@ -409,7 +445,7 @@ void BulletScene::SetParams(int32_t slot, const BodyParams& params) {
 void BulletScene::PlaceBody(int32_t slot, vec3 objectPosition, quat objectRotation) {
   Impl::BodyEntry* b = impl_->Body(slot);
   if (!b) return;
-  const btTransform pose(Bt(objectRotation), Bt(objectPosition + objectRotation * (b->com * b->ratio)));
+  const btTransform pose = Impl::BodyPose(*b, objectPosition, objectRotation);
   b->body->setWorldTransform(pose);
   if (!b->params.kinematic) {
     b->body->setInterpolationWorldTransform(pose);
@@ -421,7 +457,7 @@ void BulletScene::PlaceBody(int32_t slot, vec3 objectPosition, quat objectRotati
 void BulletScene::ReadPose(int32_t slot, vec3& objectPosition, quat& objectRotation) const {
   const Impl::BodyEntry* b = impl_->Body(slot);
   const btTransform& t = b->body->getWorldTransform();
-  objectRotation = glm::normalize(Glm(t.getRotation()));
+  objectRotation = glm::normalize(Glm(t.getRotation()) * glm::conjugate(b->frame));
   objectPosition = Glm(t.getOrigin()) - objectRotation * (b->com * b->ratio);
 }
 
@@ -486,15 +522,6 @@ void BulletScene::Wake(int32_t slot) {
   if (Impl::BodyEntry* b = impl_->Body(slot); b && !b->params.kinematic) b->body->activate(true);
 }
 
-void BulletScene::WakeNear(const Aabb& box) {
-  for (Impl::BodyEntry& b : impl_->bodies) {
-    if (!b.body || b.params.kinematic || b.body->isActive()) continue;
-    btVector3 lo, hi;
-    b.body->getAabb(lo, hi);
-    if (Aabb{Glm(lo), Glm(hi)}.Overlaps(box)) b.body->activate(true);
-  }
-}
-
 int BulletScene::bodyCount() const {
   int n = 0;
   for (const Impl::BodyEntry& b : impl_->bodies) n += b.body ? 1 : 0;
@@ -524,25 +551,16 @@ int32_t BulletScene::AddJoint(const JointParams& p) {
   const btTransform world(Bt(glm::quat_cast(basis)), Bt(p.anchor));
   const btTransform frameA = a->body->getCenterOfMassTransform().inverse() * world;
 
+  // Held to the world: Bullet's fixed body, whose frame is the world's.
+  btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
+  const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * world : world;
   std::unique_ptr<btTypedConstraint> c;
   if (p.kind == 0) {
-    std::unique_ptr<btHingeConstraint> h;
-    if (b) {
-      h = std::make_unique<btHingeConstraint>(*a->body, *b->body, frameA,
-                                              b->body->getCenterOfMassTransform().inverse() * world);
-    } else {
-      h = std::make_unique<btHingeConstraint>(*a->body, frameA);
-    }
+    auto h = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);
     if (p.useLimits) h->setLimit(p.limits[0], p.limits[1]);
     c = std::move(h);
   } else {
-    std::unique_ptr<btConeTwistConstraint> ct;
-    if (b) {
-      ct = std::make_unique<btConeTwistConstraint>(*a->body, *b->body, frameA,
-                                                   b->body->getCenterOfMassTransform().inverse() * world);
-    } else {
-      ct = std::make_unique<btConeTwistConstraint>(*a->body, frameA);
-    }
+    auto ct = std::make_unique<btConeTwistConstraint>(*a->body, bodyB, frameA, frameB);
     // Bullet's first swing is about the frame's z, its second about y (the swing axis).
     ct->setLimit(p.limits[1], p.limits[0], p.limits[2]);
     c = std::move(ct);

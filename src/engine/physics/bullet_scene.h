@@ -102,8 +102,6 @@ class BulletScene {
   void Torque(int32_t slot, vec3 amount, ForceMode mode);
   bool Awake(int32_t slot) const;
   void Wake(int32_t slot);
-  // Wakes sleeping bodies whose bounds meet `box` (their support may have gone).
-  void WakeNear(const Aabb& box);
 
   // --- joints
   int32_t AddJoint(const JointParams& params);

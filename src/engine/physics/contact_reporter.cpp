@@ -69,14 +69,14 @@ void ContactReporter::DetectTriggers(WorldState& w) {
   triggers_.clear();
   for (int32_t t : w.triggers) {
     const Proxy& p = w.proxies[static_cast<size_t>(t)];
-    const int layer = p.object->layer();
+    const LayerMask meets = w.layers.MaskOf(p.layer);  // layers are fresh: the step synced them
     w.grid.Query(p.shape.Bounds(), [&](int32_t id) {
       if (id == t) return;
       const Proxy& q = w.proxies[static_cast<size_t>(id)];
       if (q.trigger && q.serial < p.serial) return;  // that trigger reports the pair
       if (!p.moving() && !q.moving()) return;
       if (SameRig(p, q)) return;
-      if (!w.layers.Collide(layer, q.object->layer())) return;
+      if ((meets & LayerBit(q.layer)) == 0) return;
       if (!Overlap(p.shape, q.shape)) return;
       triggers_.push_back(MakePair(p, q));
     });
@@ -87,35 +87,36 @@ void ContactReporter::DetectTriggers(WorldState& w) {
 void ContactReporter::CollectContacts(WorldState& w) {
   touches_.clear();
   w.bullet->CollectTouches(touches_);
-  contacts_.clear();
-  for (const Touch& t : touches_) {
+  // Sort light entries, then build the pairs in key order; the same two colliders may touch
+  // in several manifolds (a compound against a compound).
+  order_.clear();
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    const Touch& t = touches_[i];
     const Proxy& x = w.proxies[static_cast<size_t>(t.proxyA)];
     const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
     if (!x.collider || !y.collider) continue;
+    order_.push_back({TrackedPair::Key(x.serial, y.serial), static_cast<uint32_t>(i)});
+  }
+  std::sort(order_.begin(), order_.end());
+  contacts_.clear();
+  for (const auto& [key, index] : order_) {
+    const Touch& t = touches_[index];
+    const Proxy& x = w.proxies[static_cast<size_t>(t.proxyA)];
+    const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
+    const vec3 normal = x.serial < y.serial ? t.normal : -t.normal;  // from b towards a
+    if (!contacts_.empty() && contacts_.back().key == key) {
+      TrackedPair& kept = contacts_.back();
+      kept.impulse += t.impulse;
+      if (t.depth > kept.depth) kept.depth = t.depth, kept.point = t.point, kept.normal = normal;
+      continue;
+    }
     TrackedPair p = MakePair(x, y);
     p.point = t.point;
-    p.normal = x.serial < y.serial ? t.normal : -t.normal;  // from b towards a
+    p.normal = normal;
     p.depth = t.depth;
     p.impulse = t.impulse;
     contacts_.push_back(p);
   }
-  // Several points per pair (and per compound child): keep the deepest, add up the push.
-  std::stable_sort(contacts_.begin(), contacts_.end(), ByKey);
-  size_t out = 0;
-  for (size_t i = 0; i < contacts_.size(); ++i) {
-    if (out > 0 && contacts_[out - 1].key == contacts_[i].key) {
-      TrackedPair& kept = contacts_[out - 1];
-      kept.impulse += contacts_[i].impulse;
-      if (contacts_[i].depth > kept.depth) {
-        kept.depth = contacts_[i].depth;
-        kept.point = contacts_[i].point;
-        kept.normal = contacts_[i].normal;
-      }
-    } else {
-      contacts_[out++] = contacts_[i];
-    }
-  }
-  contacts_.resize(out);
 }
 
 void ContactReporter::Deliver(WorldState& w) {

@@ -65,7 +65,7 @@ void PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, std:
     return;
   }
   physics::WorldState& w = *state_;
-  thread_local std::vector<std::pair<uint32_t, Collider*>> found;
+  std::vector<std::pair<uint32_t, Collider*>>& found = w.found;
   found.clear();
   const physics::Aabb box{center - vec3(radius), center + vec3(radius)};
   w.grid.Query(box, [&](int32_t id) {

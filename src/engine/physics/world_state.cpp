@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <glm/gtx/quaternion.hpp>
-
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/character_controller.h"
@@ -115,6 +113,7 @@ void WorldState::AddCollider(Collider& c) {
   p.serial = c.serial_;
   p.isController = c.controller_;
   p.trigger = c.trigger_ && !c.controller_;
+  p.layer = c.gameObject().layer();
   p.shape = ShapeOf(c);
   p.version = c.transform().version();
   c.world_ = this;
@@ -133,7 +132,10 @@ void WorldState::RemoveCollider(Collider& c) {
   const int32_t id = c.proxy_;
   Proxy& p = proxies[static_cast<size_t>(id)];
   grid.Remove(id);
-  if (bullet->HasCollider(id)) bullet->RemoveCollider(id);
+  if (bullet->HasCollider(id)) {
+    bullet->RemoveCollider(id);
+    if (!p.isController) WakeBodiesNear(p.shape.Bounds());
+  }
   if (p.body != kNone) {
     BodySlot& b = bodies[static_cast<size_t>(p.body)];
     EraseValue(b.colliders, id);
@@ -345,9 +347,18 @@ void WorldState::SetBulletObject(int32_t id) {
     p.bulletLayer = p.object->layer();
     bullet->AddCollider(id, p.shape, p.bulletLayer, p.isController);
     p.bulletPoseDirty = false;
+    if (!p.isController) WakeBodiesNear(p.shape.Bounds());
   } else if (!want && has) {
     bullet->RemoveCollider(id);
+    WakeBodiesNear(p.shape.Bounds());
   }
+}
+
+void WorldState::WakeBodiesNear(const Aabb& box) {
+  grid.Query(box.Expanded(0.1f), [this](int32_t id) {
+    const Proxy& q = proxies[static_cast<size_t>(id)];
+    if (q.body != kNone && bodies[static_cast<size_t>(q.body)].built) bullet->Wake(q.body);
+  });
 }
 
 // --------------------------------------------------------------------------------- sync
@@ -356,6 +367,7 @@ void WorldState::RefreshProxy(int32_t id) {
   Proxy& p = proxies[static_cast<size_t>(id)];
   const Transform& t = p.object->transform();
   if (t.version() == p.version && !p.shapeDirty) return;
+  const Aabb before = p.shape.Bounds();
   p.shape = ShapeOf(*p.collider);
   p.version = t.version();
   p.shapeDirty = false;
@@ -363,6 +375,7 @@ void WorldState::RefreshProxy(int32_t id) {
   if (bullet->HasCollider(id)) {
     bullet->MoveCollider(id, p.shape);
     p.bulletPoseDirty = false;
+    if (!p.isController) WakeBodiesNear(Aabb::Union(before, p.shape.Bounds()));
   }
   if (p.body != kNone) bodies[static_cast<size_t>(p.body)].partsMoved = true;
 }
@@ -377,8 +390,9 @@ void WorldState::SyncProxies() {
       bullet->MoveCollider(id, p.shape);
       p.bulletPoseDirty = false;
     }
-    if (p.object->layer() != p.bulletLayer && bullet->HasCollider(id)) {
-      p.bulletLayer = p.object->layer();
+    p.layer = p.object->layer();
+    if (p.layer != p.bulletLayer && bullet->HasCollider(id)) {
+      p.bulletLayer = p.layer;
       bullet->SetColliderLayer(id, p.bulletLayer);
     }
   }

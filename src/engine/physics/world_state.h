@@ -4,6 +4,7 @@
 // body slot; each joint a joint slot. Bullet sees a subset through BulletScene.
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -40,6 +41,7 @@ struct Proxy {
   int32_t body = kNone;
   int32_t controller = kNone;
   int32_t triggerSlot = kNone;  // place in WorldState::triggers
+  int layer = 0;                // the object's layer as of the last sync (queries read it live)
   int bulletLayer = 0;          // layer its Bullet object was filed under
   bool trigger = false;
   bool isController = false;
@@ -125,9 +127,10 @@ class WorldState {
   std::vector<BodySlot> bodies;
   std::vector<JointSlot> joints;
   std::vector<int32_t> triggers;  // proxies of the trigger colliders
-  // Scratch for moves, kept to save allocations.
+  // Scratch for moves and queries, kept to save allocations.
   std::vector<const WorldShape*> obstacles;
   std::vector<WorldShape> moverShapes;
+  std::vector<std::pair<uint32_t, Collider*>> found;  // (serial, collider)
 
  private:
   int32_t NewProxy();
@@ -136,6 +139,8 @@ class WorldState {
   void QueueAttachBelow(GameObject& root) { attachRoots_.emplace_back(root); }
   void Attach(int32_t proxy);
   void SetBulletObject(int32_t proxy);
+  // A static solid came, went or moved: sleeping bodies about it must look again.
+  void WakeBodiesNear(const Aabb& box);
   void AddTrigger(int32_t proxy);
   void RemoveTrigger(int32_t proxy);
   void SyncProxies();

@@ -270,3 +270,34 @@ TEST(Rigidbody, NestedBodiesEachKeepTheirOwnMotion) {
 
 }  // namespace
 }  // namespace eh
+
+namespace eh {
+namespace {
+
+// Capsules on boxes take a contact test of our own; which of the two came first decides how
+// Bullet hands the pair over, so both orders are checked.
+TEST(Rigidbody, CapsuleComesToRestOnABoxWhicheverWasMadeFirst) {
+  for (bool floorFirst : {true, false}) {
+    SCOPED_TRACE(floorFirst ? "floor first" : "capsule first");
+    Runner runner;
+    Scene& s = runner.scene();
+    if (floorFirst) Floor(s);
+    GameObject& log = s.CreateObject("Log");
+    log.transform().SetPosition({0, 1, 0});
+    log.transform().SetRotation(EulerDegrees(0, 30, 0));
+    auto& c = log.AddComponent<CapsuleCollider>();
+    c.SetDirection(Axis::X);
+    c.SetHeight(2);
+    c.SetRadius(0.2f);
+    auto& rb = log.AddComponent<Rigidbody>();
+    if (!floorFirst) Floor(s);
+    runner.Advance(3);
+    EXPECT_NEAR(rb.position().y, 0.2f, 0.02f) << "lies on the floor";
+    EXPECT_NEAR(log.transform().right().y, 0, 0.02f) << "flat, held at both ends";
+    EXPECT_LT(glm::length(rb.velocity()), 0.05f);
+    EXPECT_LT(glm::length(vec3(rb.position().x, 0, rb.position().z)), 0.05f) << "no creeping";
+  }
+}
+
+}  // namespace
+}  // namespace eh
