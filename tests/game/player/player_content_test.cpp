@@ -59,7 +59,7 @@ TEST_F(ShippedPlayer, TheClipsDeliverBlowsAndShots) {
   runner().Frame();
   Walk({0, 0.2f}, 0.04);
   runner().Advance(3);
-  EXPECT_GE(tree.blows, 2) << "the chop clip calls CurrentObjectInteract";
+  EXPECT_GE(Blows("Tree"), 2) << "the chop clip calls CurrentObjectInteract";
   scene().Destroy(tree.gameObject());
   Walk({0, -1}, 0.6);  // away from it, then stand
 

@@ -5,6 +5,7 @@
 // tests as plain colliders on their layers.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -20,16 +21,16 @@
 
 namespace eh::test {
 
-// A harvestable that counts the blows it takes; at 0 health it leaves the player's targets and
-// is destroyed, as a felled tree does.
+// A harvestable that counts the blows it takes (in a counter that outlives it); at 0 health it
+// leaves the player's targets and is destroyed, as a felled tree does.
 class TestHarvestable : public game::InteractableObject {
  public:
   int health = 1;
-  int blows = 0;
+  int* blows = nullptr;
   bool active = true;
 
   void Interact() override {
-    ++blows;
+    ++*blows;
     if (--health > 0) return;
     if (game::PlayerController* p = playerController.get()) p->RemoveTarget(Ref<GameObject>(gameObject()));
     scene().Destroy(gameObject());
@@ -174,11 +175,14 @@ struct PlayerFixture : ::testing::Test, LevelFixture {
     auto& h = o.AddComponent<TestHarvestable>();
     h.objectType = type;
     h.health = health;
+    h.blows = &blows_[name];
     auto& c = o.AddComponent<SphereCollider>();
     c.SetRadius(radius);
     c.SetTrigger(true);
     return h;
   }
+  // Blows the harvestable called `name` has taken, destroyed or not.
+  int Blows(const std::string& name) { return blows_[name]; }
   // A collider on an enemy layer, as a zombie carries.
   GameObject& AddEnemy(const std::string& name, vec3 at, int layer = kZombieLayer) {
     GameObject& o = scene().CreateObject(name);
@@ -195,6 +199,9 @@ struct PlayerFixture : ::testing::Test, LevelFixture {
     }
     return out;
   }
+
+ private:
+  std::map<std::string, int> blows_;
 };
 
 inline void ExpectNear(vec3 a, vec3 b, float tolerance, const std::string& what = "") {

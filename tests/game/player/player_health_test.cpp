@@ -126,7 +126,7 @@ TEST_F(PlayerFixture, ResetRespawnsAnIdlePlayerThatWorksAgain) {
   EXPECT_EQ(controller().targetObject.get(), &home.gameObject());
   Walk({0, 0.2f}, 0.04);
   runner().Advance(0.6);
-  EXPECT_EQ(home.blows, 1);
+  EXPECT_EQ(Blows("Home"), 1);
 }
 
 TEST_F(PlayerFixture, ARespawnAfterDyingMidShotShootsAgain) {

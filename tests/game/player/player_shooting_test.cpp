@@ -94,7 +94,7 @@ TEST_F(PlayerFixture, WalkingStopsShootingAndTheShotCycleStartsAgainOnStopping) 
 
 TEST_F(PlayerFixture, WorkTakesPrecedenceOverShootingButThePlayerTurnsToTheEnemy) {
   StartLevel();
-  test::TestHarvestable& tree = AddHarvestable("Tree", {0, 0, 1.2f}, 100);
+  AddHarvestable("Tree", {0, 0, 1.2f}, 100);
   runner().Frame();
   Walk({0, -0.2f}, 0.04);
   ASSERT_TRUE(controller().isInteracting);
@@ -107,7 +107,7 @@ TEST_F(PlayerFixture, WorkTakesPrecedenceOverShootingButThePlayerTurnsToTheEnemy
   vec3 toZombie = zombie.transform().position() - player().transform().position();
   toZombie.y = 0;
   test::ExpectNear(player().transform().forward(), glm::normalize(toZombie), 1e-4f, "turned to the zombie");
-  EXPECT_GE(tree.blows, 1) << "the blows still land on the tree";
+  EXPECT_GE(Blows("Tree"), 1) << "the blows still land on the tree";
 
   // Away from the tree, standing still: now it shoots.
   Walk({0, -1}, 0.75);

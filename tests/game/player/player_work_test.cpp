@@ -29,22 +29,22 @@ TEST_F(PlayerFixture, WorksOnTheNewestTargetAndTheNextBlowGoesToTheOtherWithoutT
 
   // Blows land at 0.5 s into each 1 s chop; the second one fells it.
   runner().Advance(1.6);
-  EXPECT_EQ(first.blows, 0);
+  EXPECT_EQ(Blows("First"), 0);
   EXPECT_EQ(controller().targets.size(), 1u) << "the felled tree left the list";
   EXPECT_EQ(controller().targetObject.get(), &first.gameObject());
   runner().Advance(1.0);
-  EXPECT_EQ(first.blows, 1) << "the next blow lands on the other tree";
+  EXPECT_EQ(Blows("First"), 1) << "the next blow lands on the other tree";
   EXPECT_EQ(animator().stateName(), "chop");
   EXPECT_EQ(player().transform().rotation(), facing) << "without turning to it";
 }
 
 TEST_F(PlayerFixture, BlowsAfterTheLastTargetLandOnNothingUntilTheNextWalk) {
   StartLevel();
-  TestHarvestable& tree = AddHarvestable("Tree", {0, 0, 1.2f}, 1);
+  AddHarvestable("Tree", {0, 0, 1.2f}, 1);
   runner().Frame();
   Walk({0, -0.2f}, 0.04);
   runner().Advance(0.6);
-  ASSERT_EQ(tree.blows, 1);  // and gone
+  ASSERT_EQ(Blows("Tree"), 1);  // and gone
   EXPECT_TRUE(controller().targets.empty());
   EXPECT_FALSE(controller().targetObject);
   runner().Advance(2.0);
@@ -128,8 +128,8 @@ TEST_F(PlayerFixture, AHarvestableThatRecoversInReachIsWorkedOnNext) {
   runner().Frame();
   EXPECT_EQ(controller().targetObject.get(), &stump.gameObject());
   runner().Advance(1.0);
-  EXPECT_EQ(stump.blows, 1) << "the running chop's next blow lands on it";
-  EXPECT_EQ(tree.blows, 0);
+  EXPECT_EQ(Blows("Stump"), 1) << "the running chop's next blow lands on it";
+  EXPECT_EQ(Blows("Tree"), 0);
 }
 
 TEST_F(PlayerFixture, LeavingAVolumeDropsTheTarget) {
@@ -191,7 +191,7 @@ TEST_F(PlayerFixture, ASpentHarvestableIsDroppedAndNotWorkedOn) {
 
 TEST_F(PlayerFixture, TheToolIsPutAwayAfterItWasLastTakenNotAfterTheLastBlow) {
   StartLevel();
-  TestHarvestable& tree = AddHarvestable("Tree", {0, 0, 1.2f}, 100);
+  AddHarvestable("Tree", {0, 0, 1.2f}, 100);
   runner().Frame();
   EXPECT_TRUE(controller().isEmptyHands);
   Walk({0, -0.2f}, 0.04);
@@ -203,7 +203,7 @@ TEST_F(PlayerFixture, TheToolIsPutAwayAfterItWasLastTakenNotAfterTheLastBlow) {
   EXPECT_TRUE(controller().isEmptyHands);
   EXPECT_TRUE(controller().isInteracting) << "the work goes on with empty hands";
   runner().Advance(1);
-  EXPECT_GE(tree.blows, 2);
+  EXPECT_GE(Blows("Tree"), 2);
 }
 
 TEST_F(PlayerFixture, AChestInReachIsKickedAndNeverListed) {
