@@ -8,6 +8,7 @@ void BindEngine(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
 void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
+void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
 
