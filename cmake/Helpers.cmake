@@ -7,6 +7,7 @@ function(eh_module name)
   add_library(eh_${name} STATIC ${sources})
   target_include_directories(eh_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(eh_${name} PUBLIC eh_flags ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_precompile_headers(eh_${name} PRIVATE <string> <vector> <memory> <functional> <glm/glm.hpp>)
 endfunction()
 
 # eh_test(<name> DEPS <targets...>)
@@ -17,6 +18,10 @@ function(eh_test name)
   add_executable(test_${name} ${sources})
   target_include_directories(test_${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(test_${name} PRIVATE eh_flags ${ARG_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_precompile_headers(test_${name} PRIVATE <gtest/gtest.h> <string> <vector> <memory> <functional> <glm/glm.hpp>)
+  # g++ 12 sees string copies past their bounds where there are none once the headers come
+  # precompiled (known false positives of its -Warray-bounds and -Wstringop-overflow).
+  target_compile_options(test_${name} PRIVATE -Wno-array-bounds -Wno-stringop-overflow)
   add_test(NAME ${name} COMMAND test_${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "EH_ASSETS=${PROJECT_SOURCE_DIR}/assets"
                                           WORKING_DIRECTORY ${PROJECT_BINARY_DIR})

@@ -10,8 +10,12 @@
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
+#include "game/player/player_audio_manager.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement.h"
 #include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
+#include "game/ui/joystick_display.h"
 #include "game/ui/resource_block.h"
 
 namespace eh::content {
@@ -34,6 +38,11 @@ void BindCore(ComponentRegistry& r) {
   gui.Add("resourcesBlock", &GUIController::resourcesBlock);
   r.RegisterAction("GUIController.CheatResources", &GUIController::CheatResources);
 
+  using game::JoystickDisplay;
+  auto& jd = r.Register<JoystickDisplay>("JoystickDisplay");
+  jd.Add("background", &JoystickDisplay::background);
+  jd.Add("knob", &JoystickDisplay::knob);
+
   using game::ResourceBlock;
   auto& rb = r.Register<ResourceBlock>("ResourceBlock");
   rb.Add("icon", &ResourceBlock::icon);
@@ -47,6 +56,9 @@ void BindCore(ComponentRegistry& r) {
 
   using game::GameData;
   auto& gd = r.Register<GameData>("GameData");
+  gd.Add("playerController", &GameData::playerController);
+  gd.Add("playerMovement", &GameData::playerMovement);
+  gd.Add("playerAudioManager", &GameData::playerAudioManager);
   gd.Add("onTopCamera", &GameData::onTopCamera);
   gd.Add("buildingSlots", &GameData::buildingSlots);
   gd.Add("buildingPrefabs", &GameData::buildingPrefabs);

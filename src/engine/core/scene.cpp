@@ -93,6 +93,7 @@ GameObject* Scene::Find(std::string_view nameOrPath) const {
 }
 
 void Scene::ReparentObject(GameObject& object, GameObject* newParent) {
+  ++hierarchyVersion_;
   Transform& t = object.transform_;
   if (t.parent_) {
     t.DetachFromParent();

@@ -45,6 +45,9 @@ class Scene {
   // "Level/Slots/TURRET_Slot_1" starts at a root. Inactive objects are found too.
   GameObject* Find(std::string_view nameOrPath) const;
   const std::vector<GameObject*>& roots() const { return roots_; }
+  // Counts the objects that got a new parent (Transform::SetParent); systems that cache what
+  // lies above an object (the body a collider moves with) re-check when it changes.
+  uint32_t hierarchyVersion() const { return hierarchyVersion_; }
   size_t objectCount() const { return objects_.size(); }
 
   // While a build scope is open, new objects and components wait for their Awake and OnEnable
@@ -141,6 +144,7 @@ class Scene {
   };
   std::vector<SystemEntry> systems_;
   bool tearingDown_ = false;
+  uint32_t hierarchyVersion_ = 0;
 };
 
 template <class S>

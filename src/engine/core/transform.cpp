@@ -12,8 +12,11 @@ namespace eh {
 
 void Transform::MarkDirty() {
   // A dirty transform's descendants are always dirty too, so the walk stops early.
+  // A clean transform has clean ancestors, so every change after a read of the world values
+  // reaches it and bumps its version.
   if (dirty_) return;
   dirty_ = true;
+  ++version_;
   for (Transform* c : children_) c->MarkDirty();
 }
 

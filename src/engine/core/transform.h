@@ -1,6 +1,7 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to its parent, and the hierarchy.
 // World values are derived through the parent chain and cached until something above changes.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -48,6 +49,12 @@ class Transform {
   void LookAt(vec3 worldPoint, vec3 worldUp = kUp);
   void Translate(vec3 worldOffset) { SetPosition(position() + worldOffset); }
 
+  // Changes whenever this transform's world placement may have changed: one of its own local
+  // values was set, or something above it moved or it got a new parent. A system that mirrors
+  // world placements (physics) reads the world values, keeps the version, and re-reads only
+  // when it differs.
+  uint32_t version() const { return version_; }
+
   const glm::mat4& localToWorldMatrix() const;
   glm::mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
   vec3 TransformPoint(vec3 local) const;
@@ -84,6 +91,7 @@ class Transform {
   mutable glm::mat4 world_{1};
   mutable quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
+  uint32_t version_ = 0;
 };
 
 }  // namespace eh

@@ -1,5 +1,8 @@
 #include "engine/nav/nav_mesh_obstacle.h"
 
+#include <cmath>
+
+#include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh.h"
@@ -14,13 +17,33 @@ NavMesh* SceneNavMesh(Scene& scene) {
   return service ? service->navMesh() : nullptr;
 }
 
+// Ids content leaves at 0 come from here, far above hand-picked ones.
+uint32_t NextAutomaticId() {
+  static uint32_t next = 1u << 24;
+  return next++;
+}
+
 }  // namespace
+
+Obstacle NavMeshObstacle::WorldObstacle() {
+  if (obstacle.id == 0) obstacle.id = NextAutomaticId();
+  const Transform& t = transform();
+  Obstacle world = obstacle;
+  world.center = t.TransformPoint(obstacle.center);
+  const vec3 scale = t.lossyScale();
+  world.halfExtents = obstacle.halfExtents * vec3(std::abs(scale.x), std::abs(scale.y), std::abs(scale.z));
+  if (obstacle.shape == ObstacleShape::kCylinder) world.halfExtents.x = obstacle.halfExtents.x * std::abs(scale.x);
+  const vec3 forward = t.forward();
+  world.yaw = obstacle.yaw + std::atan2(forward.x, forward.z);
+  return world;
+}
 
 void NavMeshObstacle::OnEnable() {
   NavMesh* mesh = SceneNavMesh(scene());
-  if (!mesh || mesh->HasObstacle(obstacle.id)) return;
+  const Obstacle world = WorldObstacle();
+  if (!mesh || mesh->HasObstacle(world.id)) return;
   std::string error;
-  if (!mesh->AddObstacle(obstacle, &error)) LogError("navmesh obstacle on '{}': {}", gameObject().name(), error);
+  if (!mesh->AddObstacle(world, &error)) LogError("navmesh obstacle on '{}': {}", gameObject().name(), error);
 }
 
 void NavMeshObstacle::OnDisable() {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "engine/core/runner.h"
 
 namespace eh {
@@ -79,6 +82,74 @@ TEST(Transform, SiblingOrderAndFind) {
   s.CreateObject("deep", root.Find("b"));
   EXPECT_NE(root.Find("b/deep"), nullptr);
   EXPECT_EQ(root.Find("a/deep"), nullptr);
+}
+
+// A mirror of world placements (physics) reads the world values, keeps the version and must
+// see every later change through it, however the change reaches the transform.
+TEST(Transform, VersionChangesWithEveryMoveOfItselfOrAbove) {
+  Runner runner;
+  Scene& s = runner.scene();
+  Transform& root = s.CreateObject("Root").transform();
+  Transform& mid = s.CreateObject("Mid", &root).transform();
+  Transform& leaf = s.CreateObject("Leaf", &mid).transform();
+  Transform& sibling = s.CreateObject("Sibling", &mid).transform();
+  Transform& other = s.CreateObject("Other").transform();
+
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"own position", [&] { leaf.SetLocalPosition({1, 2, 3}); }},
+      {"own rotation", [&] { leaf.SetLocalRotation(EulerDegrees(0, 30, 0)); }},
+      {"own scale", [&] { leaf.SetLocalScale(2); }},
+      {"world position", [&] { leaf.SetPosition({4, 0, 0}); }},
+      {"parent moved", [&] { mid.SetLocalPosition({0, 1, 0}); }},
+      {"grandparent scaled", [&] { root.SetLocalScale(0.1f); }},
+      {"grandparent moved twice", [&] {
+         root.SetLocalPosition({5, 0, 0});
+         root.SetLocalPosition({6, 0, 0});
+       }},
+      {"reparented keeping world placement", [&] { leaf.SetParent(&other); }},
+      {"reparented keeping local values", [&] { leaf.SetParent(&mid, false); }},
+      {"new parent moved", [&] { mid.SetLocalRotation(EulerDegrees(10, 0, 0)); }},
+  };
+  for (const Change& c : changes) {
+    (void)leaf.localToWorldMatrix();  // the mirror reads, then keeps the version
+    const uint32_t kept = leaf.version();
+    c.apply();
+    EXPECT_NE(leaf.version(), kept) << c.what;
+  }
+
+  // A sibling that nobody read stays dirty; moving the shared parent still reaches the leaf.
+  (void)leaf.position();
+  const uint32_t kept = leaf.version();
+  sibling.SetLocalPosition({0, 0, 1});
+  EXPECT_EQ(leaf.version(), kept) << "a sibling's move is not ours";
+  mid.SetLocalPosition({0, 2, 0});
+  EXPECT_NE(leaf.version(), kept);
+
+  (void)leaf.position();
+  const uint32_t still = leaf.version();
+  other.SetLocalPosition({9, 9, 9});
+  (void)leaf.rotation();
+  EXPECT_EQ(leaf.version(), still) << "reading and unrelated moves leave it alone";
+}
+
+TEST(Scene, HierarchyVersionCountsReparenting) {
+  Runner runner;
+  Scene& s = runner.scene();
+  Transform& a = s.CreateObject("A").transform();
+  Transform& b = s.CreateObject("B").transform();
+  const uint32_t start = s.hierarchyVersion();
+  s.CreateObject("C", &a);
+  EXPECT_EQ(s.hierarchyVersion(), start) << "creating under a parent is not a reparent";
+  b.SetParent(&a);
+  EXPECT_EQ(s.hierarchyVersion(), start + 1);
+  b.SetParent(&a);
+  EXPECT_EQ(s.hierarchyVersion(), start + 1) << "same parent again changes nothing";
+  b.SetParent(nullptr);
+  EXPECT_EQ(s.hierarchyVersion(), start + 2);
 }
 
 TEST(Transform, LookAtAndRotationHelpers) {

@@ -1,0 +1,100 @@
+#pragma once
+// Internal to engine/physics: a uniform grid over the ground plane (x, z) that finds the
+// colliders whose world bounds meet a box. Levels are flat and wide, so cells are columns of
+// unlimited height. An item that covers many cells (the ground) sits in a short list that
+// every query checks instead. Ids are the caller's (dense, reused).
+#include <cstdint>
+#include <vector>
+
+#include "engine/physics/shape_geometry.h"
+
+namespace eh::physics {
+
+class ColliderGrid {
+ public:
+  // [m] [Limit: > 0]; about the size of the things that move (a few zombies side by side).
+  explicit ColliderGrid(float cellSize = 4);
+
+  float cellSize() const { return cellSize_; }
+  // Re-files every item with the new size.
+  void SetCellSize(float cellSize);
+
+  void Insert(int32_t id, const Aabb& box);
+  void Move(int32_t id, const Aabb& box);
+  void Remove(int32_t id);
+  bool Contains(int32_t id) const { return id >= 0 && id < static_cast<int32_t>(items_.size()) && items_[id].live; }
+  const Aabb& bounds(int32_t id) const { return items_[static_cast<size_t>(id)].box; }
+  size_t size() const { return count_; }
+
+  // Calls visit(id) once for every item whose bounds meet `box`. The grid must not change
+  // during the walk.
+  template <class F>
+  void Query(const Aabb& box, F&& visit);
+
+ private:
+  struct Item {
+    Aabb box;
+    int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range, empty for big items
+    uint32_t stamp = 0;
+    int32_t bigSlot = -1;
+    bool live = false;
+  };
+  struct Cell {
+    int64_t key;
+    std::vector<int32_t> ids;
+  };
+  static constexpr int64_t kBigCells = 64;
+
+  int32_t CellCoord(float v) const;
+  static int64_t Key(int32_t x, int32_t z) {
+    return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(z);
+  }
+  Cell* FindCell(int64_t key);
+  Cell& GetCell(int64_t key);
+  void Grow();
+  void File(int32_t id);
+  void Unfile(int32_t id);
+  uint32_t NextStamp();
+
+  float cellSize_;
+  float inverseCell_;
+  std::vector<Item> items_;
+  size_t count_ = 0;
+  std::vector<Cell> cells_;
+  std::vector<int32_t> table_;  // open addressing into cells_, -1 empty
+  std::vector<int32_t> big_;
+  uint32_t stamp_ = 0;
+};
+
+template <class F>
+void ColliderGrid::Query(const Aabb& box, F&& visit) {
+  const uint32_t stamp = NextStamp();
+  for (int32_t id : big_) {
+    if (items_[static_cast<size_t>(id)].box.Overlaps(box)) visit(id);
+  }
+  const int32_t x0 = CellCoord(box.min.x), x1 = CellCoord(box.max.x);
+  const int32_t z0 = CellCoord(box.min.z), z1 = CellCoord(box.max.z);
+  const int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
+  if (cells > static_cast<int64_t>(count_)) {
+    // A query wider than the population: walking the items is cheaper than the cells.
+    for (size_t i = 0; i < items_.size(); ++i) {
+      const Item& it = items_[i];
+      if (it.live && it.bigSlot < 0 && it.box.Overlaps(box)) visit(static_cast<int32_t>(i));
+    }
+    return;
+  }
+  for (int32_t z = z0; z <= z1; ++z) {
+    for (int32_t x = x0; x <= x1; ++x) {
+      const Cell* cell = FindCell(Key(x, z));
+      if (!cell) continue;
+      for (int32_t id : cell->ids) {
+        Item& it = items_[static_cast<size_t>(id)];
+        if (it.stamp == stamp) continue;
+        it.stamp = stamp;
+        if (it.box.Overlaps(box)) visit(id);
+      }
+    }
+  }
+}
+
+}  // namespace eh::physics

@@ -1,0 +1,141 @@
+#include "engine/physics/contact_reporter.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/collision.h"
+#include "engine/physics/world_state.h"
+
+namespace eh::physics {
+namespace {
+
+// Both colliders are in the world as they were when the pair was found.
+bool Current(const WorldState& w, const TrackedPair& p) {
+  const Collider* a = p.a.get();
+  const Collider* b = p.b.get();
+  return a && b && w.Owns(*a) && w.Owns(*b) && WorldState::Generation(*a) == p.generationA &&
+         WorldState::Generation(*b) == p.generationB;
+}
+
+TrackedPair MakePair(const Proxy& x, const Proxy& y) {
+  const bool xFirst = x.serial < y.serial;
+  const Proxy& a = xFirst ? x : y;
+  const Proxy& b = xFirst ? y : x;
+  TrackedPair p;
+  p.key = TrackedPair::Key(a.serial, b.serial);
+  p.a = a.collider;
+  p.b = b.collider;
+  p.generationA = WorldState::Generation(*a.collider);
+  p.generationB = WorldState::Generation(*b.collider);
+  return p;
+}
+
+bool ByKey(const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; }
+
+// Calls `call(component)` on every enabled component of `self`'s object while the pair holds.
+template <class F>
+void DeliverTo(const WorldState& w, const TrackedPair& pair, Collider& self, F&& call) {
+  GameObject& o = self.gameObject();
+  for (size_t i = 0; i < o.components().size(); ++i) {
+    if (!Current(w, pair)) return;  // a report switched one of them off
+    Component& c = *o.components()[i];
+    if (c.isActiveAndEnabled()) call(c);
+  }
+}
+
+enum class Hook { Enter, Stay, Exit };
+
+void DeliverTrigger(const WorldState& w, const TrackedPair& pair, Hook hook) {
+  if (!Current(w, pair)) return;
+  Collider& a = *pair.a.get();
+  Collider& b = *pair.b.get();
+  auto send = [hook](Collider& other) {
+    return [hook, &other](Component& c) {
+      switch (hook) {
+        case Hook::Enter: c.OnTriggerEnter(other); break;
+        case Hook::Stay: c.OnTriggerStay(other); break;
+        case Hook::Exit: c.OnTriggerExit(other); break;
+      }
+    };
+  };
+  DeliverTo(w, pair, a, send(b));
+  DeliverTo(w, pair, b, send(a));
+}
+
+}  // namespace
+
+void ContactReporter::DetectTriggers(WorldState& w) {
+  triggers_.clear();
+  for (int32_t t : w.triggers) {
+    const Proxy& p = w.proxies[static_cast<size_t>(t)];
+    const LayerMask meets = w.layers.MaskOf(p.layer);  // layers are fresh: the step synced them
+    w.grid.Query(p.shape.Bounds(), [&](int32_t id) {
+      if (id == t) return;
+      const Proxy& q = w.proxies[static_cast<size_t>(id)];
+      if (q.trigger && q.serial < p.serial) return;  // that trigger reports the pair
+      if (!p.moving() && !q.moving()) return;
+      if (SameRig(p, q)) return;
+      if ((meets & LayerBit(q.layer)) == 0) return;
+      if (!Overlap(p.shape, q.shape)) return;
+      triggers_.push_back(MakePair(p, q));
+    });
+  }
+  std::sort(triggers_.begin(), triggers_.end(), ByKey);
+}
+
+void ContactReporter::CollectContacts(WorldState& w) {
+  touches_.clear();
+  w.bullet->CollectTouches(touches_);
+  // Sort light entries, then build the pairs in key order; the same two colliders may touch
+  // in several manifolds (a compound against a compound).
+  order_.clear();
+  for (size_t i = 0; i < touches_.size(); ++i) {
+    const Touch& t = touches_[i];
+    const Proxy& x = w.proxies[static_cast<size_t>(t.proxyA)];
+    const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
+    if (!x.collider || !y.collider) continue;
+    order_.push_back({TrackedPair::Key(x.serial, y.serial), static_cast<uint32_t>(i)});
+  }
+  std::sort(order_.begin(), order_.end());
+  contacts_.clear();
+  for (const auto& [key, index] : order_) {
+    const Touch& t = touches_[index];
+    const Proxy& x = w.proxies[static_cast<size_t>(t.proxyA)];
+    const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
+    const vec3 normal = x.serial < y.serial ? t.normal : -t.normal;  // from b towards a
+    if (!contacts_.empty() && contacts_.back().key == key) {
+      TrackedPair& kept = contacts_.back();
+      kept.impulse += t.impulse;
+      if (t.depth > kept.depth) kept.depth = t.depth, kept.point = t.point, kept.normal = normal;
+      continue;
+    }
+    TrackedPair p = MakePair(x, y);
+    p.point = t.point;
+    p.normal = normal;
+    p.depth = t.depth;
+    p.impulse = t.impulse;
+    contacts_.push_back(p);
+  }
+}
+
+void ContactReporter::Deliver(WorldState& w) {
+  triggerPairs_.Update(triggers_, enters_, stays_, exits_);
+  contactPairs_.Update(contacts_, contactEnters_, contactStays_, contactExits_);
+  for (const TrackedPair& p : exits_) DeliverTrigger(w, p, Hook::Exit);
+  for (const TrackedPair& p : enters_) DeliverTrigger(w, p, Hook::Enter);
+  for (const TrackedPair& p : stays_) DeliverTrigger(w, p, Hook::Stay);
+  for (const TrackedPair& p : contactEnters_) {
+    if (!Current(w, p)) continue;
+    Collider& a = *p.a.get();
+    Collider& b = *p.b.get();
+    Rigidbody* bodyA = w.AttachedBody(w.proxies[static_cast<size_t>(WorldState::ProxyIndex(a))]);
+    Rigidbody* bodyB = w.AttachedBody(w.proxies[static_cast<size_t>(WorldState::ProxyIndex(b))]);
+    Collision toA{&b, &a, bodyB, p.point, p.normal, p.impulse};
+    Collision toB{&a, &b, bodyA, p.point, -p.normal, p.impulse};
+    DeliverTo(w, p, a, [&toA](Component& c) { c.OnCollisionEnter(toA); });
+    DeliverTo(w, p, b, [&toB](Component& c) { c.OnCollisionEnter(toB); });
+  }
+}
+
+}  // namespace eh::physics

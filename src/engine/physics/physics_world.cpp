@@ -1,0 +1,123 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtx/quaternion.hpp>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/world_state.h"
+
+namespace eh {
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : SceneSystem(scene), state_(std::make_unique<physics::WorldState>(scene)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::FixedStep(const Time& time) { state_->Step(time.fixedDeltaTime); }
+
+const LayerMatrix& PhysicsWorld::layerMatrix() const { return state_->layers; }
+
+void PhysicsWorld::SetLayerMatrix(const LayerMatrix& matrix) {
+  if (matrix == state_->layers) return;
+  state_->layers = matrix;
+  state_->bullet->Refilter();
+}
+
+vec3 PhysicsWorld::gravity() const { return state_->gravity; }
+
+void PhysicsWorld::SetGravity(vec3 gravity) {
+  if (!std::isfinite(gravity.x) || !std::isfinite(gravity.y) || !std::isfinite(gravity.z)) {
+    LogError("physics: gravity ({}, {}, {}) is not finite; kept the old one", gravity.x, gravity.y, gravity.z);
+    return;
+  }
+  state_->gravity = gravity;
+  state_->bullet->SetGravity(gravity);
+}
+
+float PhysicsWorld::cellSize() const { return state_->grid.cellSize(); }
+
+void PhysicsWorld::SetCellSize(float meters) {
+  if (!(std::isfinite(meters) && meters > 0)) {
+    LogError("physics: grid cell size {} is not a length > 0; kept {}", meters, state_->grid.cellSize());
+    return;
+  }
+  state_->grid.SetCellSize(meters);
+}
+
+void PhysicsWorld::SyncTransforms() { state_->Sync(); }
+
+size_t PhysicsWorld::colliderCount() const { return state_->grid.size(); }
+
+size_t PhysicsWorld::bodyCount() const { return static_cast<size_t>(state_->bullet->bodyCount()); }
+
+// -------------------------------------------------------------------------------- queries
+
+void PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                                 bool includeTriggers) {
+  out.clear();
+  if (!(radius >= 0) || !std::isfinite(radius) || !std::isfinite(center.x) || !std::isfinite(center.y) ||
+      !std::isfinite(center.z)) {
+    LogError("physics: overlap sphere at ({}, {}, {}) with radius {} is not a sphere; found nothing", center.x,
+             center.y, center.z, radius);
+    return;
+  }
+  physics::WorldState& w = *state_;
+  std::vector<std::pair<uint32_t, Collider*>>& found = w.found;
+  found.clear();
+  const physics::Aabb box{center - vec3(radius), center + vec3(radius)};
+  w.grid.Query(box, [&](int32_t id) {
+    const physics::Proxy& p = w.proxies[static_cast<size_t>(id)];
+    if (p.trigger && !includeTriggers) return;
+    if (!physics::OverlapSphere(p.shape, center, radius)) return;
+    if ((mask & LayerBit(p.object->layer())) == 0) return;
+    found.emplace_back(p.serial, p.collider);
+  });
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  out.reserve(found.size());
+  for (const auto& f : found) out.push_back(f.second);
+}
+
+std::vector<Collider*> PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, bool includeTriggers) {
+  std::vector<Collider*> out;
+  OverlapSphere(center, radius, mask, out, includeTriggers);
+  return out;
+}
+
+std::vector<StaticShape> PhysicsWorld::CollectStaticShapes(LayerMask mask) {
+  physics::WorldState& w = *state_;
+  w.Sync();
+  std::vector<std::pair<uint32_t, StaticShape>> found;
+  for (const physics::Proxy& p : w.proxies) {
+    if (!p.collider || p.trigger || p.isController || p.moving()) continue;
+    const int layer = p.object->layer();
+    if ((mask & LayerBit(layer)) == 0) continue;
+    StaticShape s;
+    s.kind = p.shape.kind;
+    s.center = p.shape.center;
+    s.layer = layer;
+    s.object = Ref<GameObject>(*p.object);
+    if (p.shape.kind == ColliderShape::Box) {
+      s.rotation = glm::normalize(glm::quat_cast(p.shape.axes));
+      s.halfExtents = p.shape.half;
+    } else {
+      s.radius = p.shape.radius;
+      const vec3 d = p.shape.b - p.shape.a;
+      const float length = glm::length(d);
+      if (p.shape.kind == ColliderShape::Capsule) {
+        s.rotation = length > kEpsilon ? glm::rotation(kUp, d / length) : quat(1, 0, 0, 0);
+        s.height = length + 2 * s.radius;
+      }
+    }
+    found.emplace_back(p.serial, s);
+  }
+  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::vector<StaticShape> out;
+  out.reserve(found.size());
+  for (auto& f : found) out.push_back(std::move(f.second));
+  return out;
+}
+
+}  // namespace eh

@@ -1,0 +1,86 @@
+#pragma once
+// The physics of one scene: a scene system (system_order::kPhysics) that holds the colliders,
+// rigid bodies, joints and character controllers of its scene, steps them on every fixed step
+// and reports their contacts. Game code reaches it with PhysicsWorld::Get(scene()).
+//
+// Each fixed step, after every FixedUpdate:
+//   1. transforms that moved are mirrored into the world;
+//   2. the rigid bodies are stepped and write their poses back to their transforms;
+//   3. trigger reports: OnTriggerExit, then OnTriggerEnter, then OnTriggerStay, each in the
+//      order the colliders entered the world;
+//   4. collision reports: OnCollisionEnter for solid pairs that began touching.
+//
+// A trigger pair is two overlapping colliders of which at least one is a trigger, whose layers
+// meet in the layer matrix, of which at least one moves with a rigid body or a character
+// controller, and which do not move with the same one. Enter comes on the first step of an
+// overlap, Stay on every step of it, Exit on the first step without it. Reports go to every
+// enabled component of both colliders' objects, each hearing the other collider. A collider
+// that is disabled, deactivated or destroyed leaves silently (no Exit); back in the world, an
+// overlap it is in is a new Enter. A collider switched off by a report hears no more reports
+// of that step.
+//
+// Solid contacts push only where a dynamic body is involved; kinematic bodies and static
+// colliders pass through each other.
+#include <memory>
+#include <vector>
+
+#include "engine/core/scene.h"
+#include "engine/core/scene_system.h"
+#include "engine/physics/layer_matrix.h"
+#include "engine/physics/static_shape.h"
+
+namespace eh {
+
+class Collider;
+namespace physics {
+class WorldState;
+}
+
+class PhysicsWorld : public SceneSystem {
+ public:
+  // The scene's world, made on first use.
+  static PhysicsWorld& Get(Scene& scene) { return scene.GetOrAddSystem<PhysicsWorld>(system_order::kPhysics); }
+
+  explicit PhysicsWorld(Scene& scene);
+  ~PhysicsWorld() override;
+
+  void FixedStep(const Time& time) override;
+
+  // --- settings
+  const LayerMatrix& layerMatrix() const;
+  // Applies from the next fixed step; pairs whose layers no longer meet end with an Exit.
+  void SetLayerMatrix(const LayerMatrix& matrix);
+  vec3 gravity() const;  // [m/s^2] default (0, -9.81, 0)
+  void SetGravity(vec3 gravity);
+  // [m] cell of the grid that finds nearby colliders [Limit: > 0] default 4. About the size of
+  // the things that move; the level's ground and other big solids cost nothing extra.
+  float cellSize() const;
+  void SetCellSize(float meters);
+
+  // --- queries
+  // Every collider in the world whose solid meets the sphere and whose layer is in `mask`,
+  // trigger volumes too unless `includeTriggers` is false, in the order the colliders entered
+  // the world. `out` is cleared first; keeping it between calls saves allocations.
+  void OverlapSphere(vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,
+                     bool includeTriggers = true);
+  std::vector<Collider*> OverlapSphere(vec3 center, float radius, LayerMask mask = kAllLayers,
+                                       bool includeTriggers = true);
+
+  // The level's static solids (enabled, non-trigger colliders that move with neither a body
+  // nor a controller) on layers in `mask`, in world space, for the navigation mesh.
+  std::vector<StaticShape> CollectStaticShapes(LayerMask mask = kAllLayers);
+
+  // Mirrors every transform that moved since the last fixed step into the world now, so
+  // queries see this frame's moves. Fixed steps do it on their own.
+  void SyncTransforms();
+
+  size_t colliderCount() const;
+  size_t bodyCount() const;
+
+  physics::WorldState& state() { return *state_; }  // engine/physics only
+
+ private:
+  std::unique_ptr<physics::WorldState> state_;
+};
+
+}  // namespace eh

@@ -1,0 +1,114 @@
+#pragma once
+// A body the physics step moves: gravity, velocity, forces, impulses, explosions and contacts
+// with other solids. Its shape is made of the solid colliders on its object and below it (down
+// to the next Rigidbody); its centre of mass is their middle by volume. While disabled or
+// inactive it is out of the world and its colliders act static.
+//
+// Dynamic bodies write their pose into the object's transform after each fixed step; setting
+// the transform teleports them (velocity kept). Kinematic bodies follow their transform and
+// push dynamic bodies out of the way, but nothing pushes them.
+//
+// Walking a body: MovePosition, from Update or FixedUpdate. Static colliders stop it and it
+// slides along them, whether it is kinematic or dynamic.
+#include <cstdint>
+
+#include "engine/core/component.h"
+#include "engine/core/math.h"
+
+namespace eh {
+
+namespace physics {
+class WorldState;
+}
+
+enum class ForceMode : uint8_t {
+  Force,           // [N] over the next fixed step, mass matters
+  Acceleration,    // [m/s^2] over the next fixed step, mass ignored
+  Impulse,         // [N s] at once, mass matters
+  VelocityChange,  // [m/s] at once, mass ignored
+};
+
+// Axes a body may not move along or turn about (world axes), as bits.
+enum RigidbodyConstraints : uint8_t {
+  kFreezeNone = 0,
+  kFreezePositionX = 1,
+  kFreezePositionY = 2,
+  kFreezePositionZ = 4,
+  kFreezeRotationX = 8,
+  kFreezeRotationY = 16,
+  kFreezeRotationZ = 32,
+  kFreezePosition = 7,
+  kFreezeRotation = 56,
+};
+
+class Rigidbody : public Component {
+ public:
+  ~Rigidbody() override;
+
+  // --- settings; each may change at any time
+  float mass() const { return mass_; }
+  void SetMass(float kg);  // [kg] [Limit: > 0] default 1
+  // Share of the speed lost per second [Limit: 0..1] default 0.
+  float drag() const { return drag_; }
+  void SetDrag(float drag);
+  float angularDrag() const { return angularDrag_; }
+  void SetAngularDrag(float drag);  // [Limit: 0..1] default 0.05
+  bool useGravity() const { return useGravity_; }
+  void SetUseGravity(bool on);
+  bool isKinematic() const { return kinematic_; }
+  void SetKinematic(bool kinematic);
+  uint8_t constraints() const { return constraints_; }
+  void SetConstraints(uint8_t freezeBits);
+
+  // --- state
+  vec3 velocity() const;  // [m/s] of the centre of mass
+  void SetVelocity(vec3 velocity);
+  vec3 angularVelocity() const;  // [rad/s]
+  void SetAngularVelocity(vec3 velocity);
+  vec3 position() const;  // the object's world position
+  quat rotation() const;
+  vec3 worldCenterOfMass() const;
+  bool IsSleeping() const;
+  void WakeUp();
+
+  // --- moves and pushes; ignored while the body is out of the world
+  // Moves the object to `position` at once, sweeping the body's solids from where they are:
+  // static solid colliders of colliding layers stop it and it slides along them.
+  void MovePosition(vec3 position);
+  // Turns the object to `rotation` at once (nothing stops a turn).
+  void MoveRotation(quat rotation);
+  // Pushes at the centre of mass. Kinematic bodies ignore pushes.
+  void AddForce(vec3 force, ForceMode mode = ForceMode::Force);
+  // Pushes at a world point, which also turns the body.
+  void AddForceAtPosition(vec3 force, vec3 point, ForceMode mode = ForceMode::Force);
+  void AddTorque(vec3 torque, ForceMode mode = ForceMode::Force);
+  // A blast at `explosionPosition`: the push grows linearly from 0 at `explosionRadius` [m] to
+  // `explosionForce` at the centre, by the distance to the nearest point of the body's
+  // solids, and points from the centre (lowered by `upwardsModifier` [m], which lifts the
+  // push) to the centre of mass. It acts at that nearest point. A radius of 0 gives the full
+  // push at any distance; a body beyond the radius gets nothing.
+  void AddExplosionForce(float explosionForce, vec3 explosionPosition, float explosionRadius,
+                         float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class physics::WorldState;
+  bool Refuse(const char* field, float value, const char* limit) const;
+
+  float mass_ = 1;
+  float drag_ = 0;
+  float angularDrag_ = 0.05f;
+  bool useGravity_ = true;
+  bool kinematic_ = false;
+  uint8_t constraints_ = kFreezeNone;
+  // Kept here while the body is out of the world, handed over when it enters.
+  vec3 velocity_{0};
+  vec3 angularVelocity_{0};
+
+  physics::WorldState* world_ = nullptr;
+  int32_t slot_ = -1;
+};
+
+}  // namespace eh
