@@ -3,6 +3,7 @@
 #include "content/template_library.h"
 #include "engine/ui/rect_transform.h"
 #include "game/core/game_data.h"
+#include "game/player/player_canvas.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
@@ -25,6 +26,7 @@ void BindCore(ComponentRegistry& r) {
   pd.Add("isDebug", &PlayerData::isDebug);
   pd.Add("tutorialOff", &PlayerData::tutorialOff);
   pd.Add("timeToSave", &PlayerData::timeToSave);
+  pd.Add("playerCanvas", &PlayerData::playerCanvas);
   pd.AddRule([](const PlayerData& d, ReadContext& c) {
     if (d.timeToSave < 0) c.Error("timeToSave is 0 or more seconds");
   });

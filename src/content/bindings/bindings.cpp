@@ -9,6 +9,7 @@ void BindAll(ComponentRegistry& r) {
   BindUi(r);
   BindRender(r);
   BindCore(r);
+  BindCamera(r);
   BindEconomy(r);
   BindGathering(r);
   BindPlayer(r);

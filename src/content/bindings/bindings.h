@@ -10,6 +10,7 @@ void BindAudio(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
 void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
+void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);

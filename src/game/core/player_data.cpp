@@ -11,6 +11,7 @@
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
 #include "game/player/player_audio_manager.h"
+#include "game/player/player_canvas.h"
 #include "game/ui/gui_controller.h"
 
 namespace eh::game {
@@ -53,6 +54,7 @@ void PlayerData::BalanceChanged(ResourceType _type, int32_t _amount) {
   resourcesBalance[static_cast<size_t>(Index(_type))] += _amount;
   if (GUIController* gui = GUIController::guiController.get()) gui->UpdateBalance(_type);
   if (_amount >= 1) {
+    if (PlayerCanvas* canvas = playerCanvas.get()) canvas->NewResource(_type, _amount);
     const GameData* gameData = GameData::gameData.get();
     if (PlayerAudioManager* audio = gameData ? gameData->playerAudioManager.get() : nullptr) audio->CollectResource(_type);
   }
