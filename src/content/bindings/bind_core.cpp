@@ -2,7 +2,9 @@
 #include "content/bindings/game_records.h"
 #include "content/template_library.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/render/camera.h"
 #include "game/core/game_data.h"
+#include "game/player/camera_movement.h"
 #include "game/player/player_canvas.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
@@ -59,6 +61,8 @@ void BindCore(ComponentRegistry& r) {
   gd.Add("playerController", &GameData::playerController);
   gd.Add("playerMovement", &GameData::playerMovement);
   gd.Add("playerAudioManager", &GameData::playerAudioManager);
+  gd.Add("cameraMovement", &GameData::cameraMovement);
+  gd.Add("mainCamera", &GameData::mainCamera);
   gd.Add("onTopCamera", &GameData::onTopCamera);
   gd.Add("buildingSlots", &GameData::buildingSlots);
   gd.Add("buildingPrefabs", &GameData::buildingPrefabs);
