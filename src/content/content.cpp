@@ -6,12 +6,13 @@
 #include "content/level_builder.h"
 #include "content/object_builder.h"
 #include "engine/core/log.h"
+#include "engine/ui/ui_resources.h"
 
 namespace eh::content {
 
 namespace fs = std::filesystem;
 
-Content::Content(std::string assetsDir) : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_) {
+Content::Content(std::string assetsDir) : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_), icons_(assetsDir_) {
   BindAll(registry_);
   while (fs::exists(LevelPath(levelCount_ + 1))) ++levelCount_;
 }
@@ -65,6 +66,7 @@ std::vector<std::string> Content::ValidateAll() {
     errors.insert(errors.end(), more.begin(), more.end());
   }
   Engine engine;
+  icons_.AddTo(ui::UiResources::Of(engine).spriteSheet(), errors);
   for (const std::string& name : templates_.TemplateNames()) {
     Scene scene(engine, "check", -1);
     auto scope = std::make_unique<Scene::BuildScope>(scene.Build());

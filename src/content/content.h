@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/component_registry.h"
+#include "content/icon_library.h"
 #include "content/template_library.h"
 #include "engine/core/engine.h"
 
@@ -19,6 +20,7 @@ class Content {
   const std::string& assetsDir() const { return assetsDir_; }
   ComponentRegistry& registry() { return registry_; }
   TemplateLibrary& templates() { return templates_; }
+  IconLibrary& icons() { return icons_; }
 
   // Number of shipped levels: level1.json, level2.json, ... without a gap.
   int levelCount() const { return levelCount_; }
@@ -47,6 +49,7 @@ class Content {
   std::string assetsDir_;
   ComponentRegistry registry_;
   TemplateLibrary templates_;
+  IconLibrary icons_;
   int levelCount_ = 0;
   std::vector<std::string> levelErrors_;
 };

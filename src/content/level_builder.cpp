@@ -7,6 +7,7 @@
 #include "content/object_builder.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/ui/ui_resources.h"
 
 namespace eh::content {
 namespace {
@@ -40,6 +41,8 @@ float LevelBuilder::Step(Scene& scene) {
         if (!json_.contains("objects")) Fail(path_ + ": /objects: a level needs a list of objects");
         json_["objects"] = Json::array();
       }
+      // Content icons before any object: images and labels name them.
+      content_.icons().AddTo(ui::UiResources::Of(scene.engine()).spriteSheet(), errors_);
       if (json_.contains("physics")) {
         ReadContext c(path_, errors_);
         ReadLevelPhysics(json_["physics"], scene, c);
