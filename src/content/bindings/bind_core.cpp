@@ -19,6 +19,7 @@
 #include "game/ui/gui_controller.h"
 #include "game/ui/joystick_display.h"
 #include "game/ui/resource_block.h"
+#include "game/ui/turret_panel.h"
 
 namespace eh::content {
 
@@ -38,7 +39,9 @@ void BindCore(ComponentRegistry& r) {
   using game::GUIController;
   auto& gui = r.Register<GUIController>("GUIController");
   gui.Add("resourcesBlock", &GUIController::resourcesBlock);
+  gui.Add("turretPanel", &GUIController::turretPanel);
   r.RegisterAction("GUIController.CheatResources", &GUIController::CheatResources);
+  r.RegisterAction("GUIController.CloseTurretPanel", &GUIController::CloseTurretPanel);
 
   using game::JoystickDisplay;
   auto& jd = r.Register<JoystickDisplay>("JoystickDisplay");

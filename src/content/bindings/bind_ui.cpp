@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/mask.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -41,6 +42,8 @@ EH_ENUM(ui::Image::FillOrigin, "fill origin (Left, Right, Bottom, Top)", {"Left"
         {"Top", ui::Image::FillOrigin::Top});
 EH_ENUM(ui::Canvas::RenderMode, "canvas mode (Screen, World)", {"Screen", ui::Canvas::RenderMode::Screen},
         {"World", ui::Canvas::RenderMode::World});
+EH_ENUM(ui::LayoutGroup::Direction, "direction (Horizontal, Vertical)",
+        {"Horizontal", ui::LayoutGroup::Direction::Horizontal}, {"Vertical", ui::LayoutGroup::Direction::Vertical});
 EH_ENUM(ui::HAlign, "alignment (Left, Center, Right)", {"Left", ui::HAlign::Left}, {"Center", ui::HAlign::Center},
         {"Right", ui::HAlign::Right});
 EH_ENUM(ui::VAlign, "alignment (Top, Middle, Bottom)", {"Top", ui::VAlign::Top}, {"Middle", ui::VAlign::Middle},
@@ -126,6 +129,11 @@ void BindUi(ComponentRegistry& r) {
   canvas.Add("worldUnitsPerUnit", &ui::Canvas::worldUnitsPerUnit);
 
   r.Register<ui::Mask>("Mask");
+
+  // {"type": "LayoutGroup", "direction": "Horizontal", "spacing": 12}
+  auto& layout = r.Register<ui::LayoutGroup>("LayoutGroup");
+  layout.Add("direction", &ui::LayoutGroup::direction);
+  layout.Add("spacing", &ui::LayoutGroup::spacing).AtLeast(0);
 
   auto& button = r.Register<ui::Button>("Button");
   button.AddSetter("interactable", &ui::Button::SetInteractable);

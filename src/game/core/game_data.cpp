@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "game/core/singleton.h"
 #include "game/economy/building_slot.h"
+#include "game/player/camera_movement.h"
 
 namespace eh::game {
 
@@ -26,12 +27,16 @@ void GameData::CheckSlotsToUnlock(const std::string& _buildingTitle) {
 
 Routine GameData::CameraToNewSlot(Ref<BuildingSlot> _target) {
   co_await Wait(1.0);
+  if (CameraMovement* camera = cameraMovement.get(); camera && _target) {
+    camera->MoveToTarget(Ref<GameObject>(_target->gameObject()));
+  }
   co_await Wait(0.5);
   if (BuildingSlot* slot = _target.get()) {
     slot->gameObject().SetActive(true);
     slot->Init();
   }
   co_await Wait(1.5);
+  if (CameraMovement* camera = cameraMovement.get()) camera->StartRoutine(camera->BackAnim());
 }
 
 }  // namespace eh::game

@@ -10,6 +10,7 @@
 #include "game/core/singleton.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
+#include "game/economy/purchase_area_zone.h"
 #include "game/player/player_audio_manager.h"
 #include "game/player/player_canvas.h"
 #include "game/ui/gui_controller.h"
@@ -17,6 +18,15 @@
 namespace eh::game {
 namespace {
 SavingManager& Saver() { return *SavingManager::savingManager; }
+
+// Adds to one position of a paid-so-far list, made with `positions` zeros when new. A list saved
+// before its price list grew is padded, so an old save neither crashes nor loses what was paid.
+void AddPaid(save::IntList& paid, int32_t positions, int32_t position, int32_t amount) {
+  if (position < 0) return;
+  const auto needed = static_cast<size_t>(std::max({positions, position + 1, 0}));
+  if (paid.size() < needed) paid.resize(needed, 0);
+  paid[static_cast<size_t>(position)] += amount;
+}
 }  // namespace
 
 void PlayerData::Awake() {
@@ -77,8 +87,7 @@ void PlayerData::SetBuildingLevel(const std::string& _buildingId, int32_t _level
 
 void PlayerData::ResourceLoaded(const std::string& _buildingTitle, int32_t _typesAmount, int32_t _type,
                                 int32_t _amount) {
-  auto [it, added] = buildingResourcesLoaded.try_emplace(_buildingTitle, save::IntList(static_cast<size_t>(_typesAmount), 0));
-  it->second.at(static_cast<size_t>(_type)) += _amount;
+  AddPaid(buildingResourcesLoaded[_buildingTitle], _typesAmount, _type, _amount);
   Saver().SaveBuildingResourcesLoaded();
 }
 
@@ -99,8 +108,7 @@ void PlayerData::ResetProducedResource(const std::string& _buildingTitle) {
 
 void PlayerData::LockedAreaResourceLoaded(const std::string& _areaId, int32_t _typesAmount, int32_t _type,
                                           int32_t _amount) {
-  auto [it, added] = lockedAreaResourcesLoaded.try_emplace(_areaId, save::IntList(static_cast<size_t>(_typesAmount), 0));
-  it->second.at(static_cast<size_t>(_type)) += _amount;
+  AddPaid(lockedAreaResourcesLoaded[_areaId], _typesAmount, _type, _amount);
   Saver().SaveLockedAreaResourcesLoaded();
 }
 
@@ -169,6 +177,8 @@ void PlayerData::LockedAreaInit() {
     if (!area) continue;
     if (std::find(unlockAreas.begin(), unlockAreas.end(), area->areaID) != unlockAreas.end()) {
       area->gameObject().SetActive(false);
+    } else if (PurchaseAreaZone* zone = area->purchaseAreaZone.get()) {
+      zone->Init();
     }
   }
 }

@@ -1,8 +1,23 @@
 #include "game/economy/building.h"
 
+#include <algorithm>
+
+#include "engine/core/scene.h"
+#include "engine/render/particle_system.h"
+#include "game/core/game_data.h"
 #include "game/core/player_data.h"
+#include "game/economy/building_area.h"
+#include "game/economy/haptic_pulse.h"
+#include "game/economy/scale_pop.h"
+#include "game/economy/tutorial_state.h"
 
 namespace eh::game {
+namespace {
+constexpr int32_t kFireworkLaunched = 3;    // a loaded firework's launch goes past its top...
+constexpr int32_t kFireworkBuilt = 1;       // ...back to built
+constexpr int32_t kTurretZoneFromStep = 14;  // the tutorial offers turret upgrades from this step
+constexpr double kUpgradeAreaDelay = 1.0;   // [s]
+}  // namespace
 
 void Building::Init() {
   PlayerData& data = *PlayerData::playerData;
@@ -13,6 +28,64 @@ void Building::Init() {
     data.SetBuildingLevel(buildingTitle, 0);
   }
   ShowLevelModel();
+  if (buildingLevel == 0) {
+    if (BuildingArea* up = upgradeArea.get()) up->gameObject().SetActive(false);
+    if (BuildingArea* build = buildingArea.get()) build->Init();
+  } else if (OffersUpgradeAt(buildingLevel)) {
+    if (BuildingArea* up = upgradeArea.get()) {
+      up->gameObject().SetActive(true);
+      up->Init();
+    }
+  }
+}
+
+void Building::Upgrade() {
+  BuildingArea* up = upgradeArea.get();
+  if (up) up->gameObject().SetActive(false);
+  const int32_t before = buildingLevel;
+  if (before == 0) GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+
+  buildingLevel = before + 1;
+  if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
+  if (up) up->Restore();
+
+  PlayerData& data = *PlayerData::playerData;
+  data.SetBuildingLevel(buildingTitle, buildingLevel);
+  data.ResetLoadedResource(buildingTitle);
+  ShowLevelModel();
+
+  SpawnLevelUpEffect();
+  ScalePop(transform());
+  HapticPulse(engine(), haptics::HapticPreset::MediumImpact);
+  StartRoutine(ShowUpgradeAreaDelay());
+}
+
+void Building::Downgrade() {
+  if (buildingLevel >= 2) buildingLevel -= 1;
+  PlayerData& data = *PlayerData::playerData;
+  data.SetBuildingLevel(buildingTitle, buildingLevel);
+  data.ResetLoadedResource(buildingTitle);
+  ShowLevelModel();
+}
+
+void Building::ShowFireworkRefillArea() { StartRoutine(ShowUpgradeAreaDelay()); }
+
+Routine Building::ShowUpgradeAreaDelay() {
+  co_await Wait(kUpgradeAreaDelay);
+  BuildingArea* up = upgradeArea.get();
+  if (!up) co_return;
+  up->Init();
+  const bool tutorialHoldsIt = TutorialRunning() && buildingType == BuildingType::TURRET &&
+                               PlayerData::playerData->currentTutorialStep < kTurretZoneFromStep;
+  if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
+    up->gameObject().SetActive(true);
+    ScalePop(up->transform());
+  }
+}
+
+GameObject* Building::GetUpgradeArea() const {
+  BuildingArea* up = upgradeArea.get();
+  return up ? &up->gameObject() : nullptr;
 }
 
 void Building::ShowLevelModel() {
@@ -20,6 +93,24 @@ void Building::ShowLevelModel() {
   if (!parent) return;
   const auto& models = parent->transform().children();
   for (size_t i = 0; i < models.size(); ++i) models[i]->gameObject().SetActive(static_cast<int32_t>(i) == buildingLevel);
+}
+
+const LevelPrices* Building::CurrentPrices() const {
+  if (buildingLevel < 0 || buildingLevel >= LevelCount()) return nullptr;
+  return &resourcePrices.pricesList[static_cast<size_t>(buildingLevel)];
+}
+
+void Building::SpawnLevelUpEffect() {
+  const GameData& registry = *GameData::gameData;
+  if (!registry.levelUpParticles) return;
+  GameObject& effect = scene().Instantiate(*registry.levelUpParticles, transform().position(), quat(1, 0, 0, 0));
+  // Gone once its last particle has lived out its longest life.
+  float lifetime = 0;
+  for (const render::ParticleSystem* p : effect.GetComponentsInChildren<render::ParticleSystem>(true)) {
+    if (p->looping) return;  // an endless effect stays; the level rules refuse one here
+    lifetime = std::max(lifetime, p->duration + p->startLifetime.y);
+  }
+  scene().Destroy(effect, lifetime);
 }
 
 }  // namespace eh::game

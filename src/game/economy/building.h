@@ -1,6 +1,11 @@
 #pragma once
 // Anything the player builds and upgrades by paying resources: the campfire, the firework,
-// turrets, the sawmill and the furnace.
+// turrets, the sawmill and the furnace. Its level (saved under its building key) picks the
+// model shown and the zone offered: the build zone at level 0, the upgrade zone from level 1 up
+// to the second-to-last entry of its price table. A table of n entries allows levels 0 to n - 1.
+// The firework cycles: built (1), loaded (2), launched (back to 1).
+//
+// The level-0 model holds the build zone, so leaving level 0 takes the build zone away.
 #include <string>
 #include <vector>
 
@@ -9,22 +14,48 @@
 
 namespace eh::game {
 
+class BuildingArea;
+
 class Building : public Component {
  public:
   std::string buildingTitle;  // the building key; prefixed with the slot id when placed in one
   int32_t gamedataID = 0;     // index of this template in GameData's buildingPrefabs
+  Ref<BuildingArea> buildingArea;  // the build zone, offered at level 0
+  Ref<BuildingArea> upgradeArea;   // the upgrade zone (the firework's refill zone)
+  Ref<BuildingArea> restoreArea;   // authored; not read by the game
   BuildingType buildingType = BuildingType::CAMPFIRE;
   Ref<GameObject> levels;  // child L is the model shown at level L
   std::vector<ResourceType> resourceTypes;
-  PricesList resourcePrices;
+  PricesList resourcePrices;  // entry L is asked at level L
   std::vector<Ref<GameObject>> canvases;  // world labels hidden during a wave
-  int32_t buildingLevel = 0;  // set by the code
+  int32_t buildingLevel = 0;  // set by the code; 0 = not built
 
-  // Restores the level from the saved levels (saving level 0 when there is none) and shows its
-  // model.
+  // Restores the level from the saved levels (saving level 0 when there is none), its model and
+  // the zone it offers.
   void Init();
+  // Raises the level by one (the firework from 2 back to 1), saves it, drops what was paid,
+  // shows the new model with the level-up effect and pop, and offers the next price 1 s later.
+  void Upgrade();
+  // Lowers the level by one, never below 1, and saves it; no effect, sound or zone change.
+  void Downgrade();
+  // After a wave: offers the launched firework's refill zone again 1 s later.
+  void ShowFireworkRefillArea();
+  // Waits 1 s, rebuilds the upgrade zone for the current level and shows it with a pop while
+  // the level is below the top.
+  Routine ShowUpgradeAreaDelay();
+  GameObject* GetUpgradeArea() const;
+
   // Hides every level model and shows the one of the current level.
   void ShowLevelModel();
+  // The price table entry of the current level; nullptr beyond the table's end.
+  const LevelPrices* CurrentPrices() const;
+  // Number of price table entries (n).
+  int32_t LevelCount() const { return static_cast<int32_t>(resourcePrices.pricesList.size()); }
+  // The upgrade zone is offered at this level: 1 to n - 2.
+  bool OffersUpgradeAt(int32_t level) const { return level >= 1 && level < LevelCount() - 1; }
+
+ private:
+  void SpawnLevelUpEffect();
 };
 
 }  // namespace eh::game

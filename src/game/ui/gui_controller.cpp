@@ -1,12 +1,20 @@
 #include "game/ui/gui_controller.h"
 
+#include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/singleton.h"
+#include "game/economy/haptic_pulse.h"
+#include "game/economy/select_building_area.h"
+#include "game/player/camera_movement.h"
 #include "game/ui/resource_block.h"
+#include "game/ui/turret_panel.h"
 
 namespace eh::game {
 
 void GUIController::Awake() { RegisterSingleton(guiController, *this); }
+
+// Not in Awake: the camera takes its offset from the player in its own Awake, which may come later.
+void GUIController::Start() { CloseTurretPanel(); }
 
 void GUIController::Init() {
   for (int i = 0; i < kResourceTypeCount; ++i) UpdateBalance(ResourceAt(i));
@@ -28,6 +36,28 @@ void GUIController::UpdateBalance(ResourceType _resourceType) {
 
 void GUIController::CheatResources() {
   for (int i = 0; i < kResourceTypeCount; ++i) PlayerData::playerData->BalanceChanged(ResourceAt(i), 100);
+}
+
+void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
+  if (GameData* registry = GameData::gameData.get()) {
+    if (CameraMovement* camera = registry->cameraMovement.get(); camera && _area) camera->MoveToTarget(_area->cameraTarget);
+    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(false);
+  }
+  currentSelectBuildingArea = _area;
+  if (TurretPanel* panel = turretPanel.get()) {
+    panel->Refresh();
+    panel->gameObject().SetActive(true);
+  }
+  HapticPulse(engine(), haptics::HapticPreset::LightImpact);
+}
+
+void GUIController::CloseTurretPanel() {
+  if (GameData* registry = GameData::gameData.get()) {
+    if (CameraMovement* camera = registry->cameraMovement.get()) camera->BackToPlayer();
+    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(true);
+  }
+  currentSelectBuildingArea.Reset();
+  if (TurretPanel* panel = turretPanel.get()) panel->gameObject().SetActive(false);
 }
 
 }  // namespace eh::game

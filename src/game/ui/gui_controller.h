@@ -6,13 +6,20 @@
 
 namespace eh::game {
 
+class SelectBuildingArea;
+class TurretPanel;
+
 class GUIController : public Component {
  public:
   static inline Ref<GUIController> guiController;
 
   Ref<GameObject> resourcesBlock;  // child i is the ResourceBlock of resource i
+  Ref<TurretPanel> turretPanel;
+  Ref<SelectBuildingArea> currentSelectBuildingArea;  // the select zone whose turret panel is open
 
   void Awake() override;
+  // The level starts with the turret panel closed.
+  void Start() override;
 
   // Refreshes every entry of the balance block.
   void Init();
@@ -20,6 +27,11 @@ class GUIController : public Component {
   void UpdateBalance(ResourceType _resourceType);
   // A HUD control for testing the economy: +100 of every resource.
   void CheatResources();
+
+  // Opens the turret panel for the slot of `_area`, with the camera flying to the slot.
+  void ShowTurretPanel(SelectBuildingArea* _area);
+  // Closes the panel; the camera flies back to the player.
+  void CloseTurretPanel();
 };
 
 }  // namespace eh::game

@@ -1,0 +1,15 @@
+#include "game/economy/haptic_pulse.h"
+
+#include "engine/core/engine.h"
+#include "engine/haptics/haptics.h"
+#include "game/core/player_data.h"
+
+namespace eh::game {
+
+void HapticPulse(Engine& engine, haptics::HapticPreset preset) {
+  const PlayerData* data = PlayerData::playerData.get();
+  if (!data || !data->vibrations) return;
+  if (haptics::Haptics* h = engine.GetService<haptics::Haptics>()) h->Play(preset);
+}
+
+}  // namespace eh::game
