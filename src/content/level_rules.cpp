@@ -4,13 +4,23 @@
 
 #include "content/level_builder.h"
 #include "engine/core/scene.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/rigidbody.h"
+#include "engine/render/particle_system.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_resources.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/economy/building.h"
+#include "game/economy/building_area.h"
+#include "game/economy/building_area_resource_item.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
+#include "game/economy/purchase_area_zone.h"
+#include "game/economy/resource_item_small.h"
 #include "game/gathering/chest.h"
+#include "game/ui/turret_panel.h"
 
 namespace eh::content {
 namespace {
@@ -24,16 +34,65 @@ std::vector<T*> AllOf(Scene& scene) {
   return out;
 }
 
-// The template's Building as built, in a scene that never wakes.
-int32_t GamedataIdOf(Scene& scene, const Prefab& prefab, bool& hasBuilding) {
+// Looks at a copy of the template, built in a scene that never wakes.
+template <class F>
+void InspectCopy(Scene& scene, const Prefab& prefab, F&& look) {
   Scene scratch(scene.engine(), "check", -1);
   auto scope = std::make_unique<Scene::BuildScope>(scratch.Build());
-  GameObject& copy = prefab.Build(scratch, nullptr);
-  const auto* b = copy.GetComponent<game::Building>();
-  hasBuilding = b != nullptr;
-  const int32_t id = b ? b->gamedataID : -1;
+  look(prefab.Build(scratch, nullptr));
   scope->Abandon();
+}
+
+// The template's Building as built.
+int32_t GamedataIdOf(Scene& scene, const Prefab& prefab, bool& hasBuilding) {
+  int32_t id = -1;
+  InspectCopy(scene, prefab, [&](GameObject& copy) {
+    const auto* b = copy.GetComponent<game::Building>();
+    hasBuilding = b != nullptr;
+    id = b ? b->gamedataID : -1;
+  });
   return id;
+}
+
+// What delivery zones copy at run time: the price label and one small item per resource.
+void CheckDeliveryTemplates(Scene& scene, const game::GameData& g, const std::function<void(const std::string&)>& error) {
+  if (!g.buildingAreaResourceItem) {
+    error("the level has delivery zones: GameData needs its price label template (buildingAreaResourceItem)");
+  } else {
+    InspectCopy(scene, *g.buildingAreaResourceItem, [&](GameObject& copy) {
+      const auto* label = copy.GetComponent<game::BuildingAreaResourceItem>();
+      if (!label || !label->text) error("buildingAreaResourceItem needs a BuildingAreaResourceItem with its text");
+    });
+  }
+  if (g.resourcesSmallItemPrefabs.size() != static_cast<size_t>(game::kResourceTypeCount)) {
+    error("the level has delivery zones: GameData needs a small item per resource (resourcesSmallItemPrefabs)");
+    return;
+  }
+  for (size_t i = 0; i < g.resourcesSmallItemPrefabs.size(); ++i) {
+    const PrefabRef& prefab = g.resourcesSmallItemPrefabs[i];
+    const std::string what = "resourcesSmallItemPrefabs entry " + std::to_string(i);
+    if (!prefab) {
+      error(what + " is missing");
+      continue;
+    }
+    InspectCopy(scene, *prefab, [&](GameObject& copy) {
+      const auto* item = copy.GetComponent<game::ResourceItemSmall>();
+      if (!item) {
+        error(what + " ('" + prefab->name() + "') has no ResourceItemSmall");
+        return;
+      }
+      if (game::Index(item->type) != static_cast<int32_t>(i)) {
+        error(what + " carries " + std::string(game::NameOf(item->type)) + "; entry i carries resource i (" +
+              std::string(game::NameOf(game::ResourceAt(static_cast<int32_t>(i)))) + ")");
+      }
+      bool lands = false;
+      for (const Collider* c : copy.GetComponentsInChildren<Collider>(true)) {
+        lands |= c->isTrigger() && c->gameObject().CompareTag("ResourceItemSmall");
+      }
+      if (!lands) error(what + " needs a trigger collider on an object tagged \"ResourceItemSmall\"");
+      if (!copy.GetComponent<Rigidbody>()) error(what + " needs a (kinematic) Rigidbody, or no zone hears it land");
+    });
+  }
 }
 
 }  // namespace
@@ -99,6 +158,60 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
     if (!card || !card->prefab) continue;
     if (std::find(g.buildingPrefabs.begin(), g.buildingPrefabs.end(), card->prefab) == g.buildingPrefabs.end()) {
       error("turret card '" + card->title + "': its prefab must be listed in buildingPrefabs");
+    }
+  }
+
+  for (const game::Building* b : AllOf<game::Building>(scene)) {
+    const std::string name = "building '" + b->buildingTitle + "'";
+    if (const game::BuildingArea* zone = b->buildingArea.get()) {
+      const GameObject* levelZero =
+          b->levels && b->levels->transform().childCount() > 0 ? &b->levels->transform().GetChild(0).gameObject() : nullptr;
+      if (!levelZero || !zone->transform().IsChildOf(levelZero->transform())) {
+        error(name + ": its build zone must lie under its level-0 model, which takes it away once built");
+      }
+    }
+    if (const game::BuildingArea* zone = b->upgradeArea.get(); zone && zone->gameObject().activeSelf()) {
+      error(name + ": its upgrade zone starts hidden (\"active\": false); the building shows it at the levels that offer it");
+    }
+  }
+  const auto zones = AllOf<game::BuildingArea>(scene);
+  const auto purchases = AllOf<game::PurchaseAreaZone>(scene);
+  for (const game::BuildingArea* zone : zones) {
+    if (!zone->building) error("zone '" + zone->gameObject().name() + "' needs the building it pays into");
+  }
+  for (const game::PurchaseAreaZone* zone : purchases) {
+    if (!zone->lockedArea) error("purchase zone '" + zone->gameObject().name() + "' needs its lockedArea");
+  }
+  if (!zones.empty() || !purchases.empty()) CheckDeliveryTemplates(scene, g, error);
+
+  if (g.levelUpParticles) {
+    InspectCopy(scene, *g.levelUpParticles, [&](GameObject& copy) {
+      for (const render::ParticleSystem* p : copy.GetComponentsInChildren<render::ParticleSystem>(true)) {
+        if (p->looping) error("levelUpParticles must not loop: each copy is removed once its particles are out");
+      }
+    });
+  }
+
+  const ui::SpriteSheet& icons = ui::UiResources::Of(scene.engine()).sprites();
+  for (size_t i = 0; i < g.turretTypeIcons.size(); ++i) {
+    if (!icons.Find(g.turretTypeIcons[i])) {
+      error("turretTypeIcons entry " + std::to_string(i) + ": no icon named '" + g.turretTypeIcons[i] + "'");
+    }
+  }
+  for (const auto& card : g.turretsList) {
+    if (!card) continue;
+    if (!card->image.empty() && !icons.Find(card->image)) {
+      error("turret card '" + card->title + "': no icon named '" + card->image + "'");
+    }
+    if (!card->buildingNeeded.empty() && !icons.Find(card->buildingNeeded)) {
+      error("turret card '" + card->title + "': its needed text shows the icon '" + card->buildingNeeded +
+            "', which the sprite sheet lacks");
+    }
+  }
+  for (const game::TurretPanel* panel : AllOf<game::TurretPanel>(scene)) {
+    if (panel->turretCards.size() > g.turretsList.size()) {
+      error("the turret panel has " + std::to_string(panel->turretCards.size()) + " cards for " +
+            std::to_string(g.turretsList.size()) + " entries of turretsList");
     }
   }
 
