@@ -1,5 +1,6 @@
 // The rules a whole level must keep, beyond what each component checks of its own fields.
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "content/level_builder.h"
@@ -43,19 +44,28 @@ void InspectCopy(Scene& scene, const Prefab& prefab, F&& look) {
   scope->Abandon();
 }
 
-// The template's Building as built.
-int32_t GamedataIdOf(Scene& scene, const Prefab& prefab, bool& hasBuilding) {
-  int32_t id = -1;
-  InspectCopy(scene, prefab, [&](GameObject& copy) {
-    const auto* b = copy.GetComponent<game::Building>();
-    hasBuilding = b != nullptr;
-    id = b ? b->gamedataID : -1;
-  });
-  return id;
+using ErrorSink = std::function<void(const std::string&)>;
+
+// A building's models, price table and zones agree.
+void CheckBuilding(const game::Building& b, const std::string& name, const ErrorSink& error) {
+  const size_t models = b.levels ? b.levels->transform().childCount() : 0;
+  if (models != b.resourcePrices.pricesList.size()) {
+    error(name + " has " + std::to_string(models) + " level models for " +
+          std::to_string(b.resourcePrices.pricesList.size()) + " price table entries");
+  }
+  if (const game::BuildingArea* zone = b.buildingArea.get()) {
+    const GameObject* levelZero = models > 0 ? &b.levels->transform().GetChild(0).gameObject() : nullptr;
+    if (!levelZero || !zone->transform().IsChildOf(levelZero->transform())) {
+      error(name + ": its build zone must lie under its level-0 model, which takes it away once built");
+    }
+  }
+  if (const game::BuildingArea* zone = b.upgradeArea.get(); zone && zone->gameObject().activeSelf()) {
+    error(name + ": its upgrade zone starts hidden (\"active\": false); the building shows it at the levels that offer it");
+  }
 }
 
 // What delivery zones copy at run time: the price label and one small item per resource.
-void CheckDeliveryTemplates(Scene& scene, const game::GameData& g, const std::function<void(const std::string&)>& error) {
+void CheckDeliveryTemplates(Scene& scene, const game::GameData& g, const ErrorSink& error) {
   if (!g.buildingAreaResourceItem) {
     error("the level has delivery zones: GameData needs its price label template (buildingAreaResourceItem)");
   } else {
@@ -134,24 +144,22 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
   }
   if (!firework) error("the level needs a building keyed \"Firework\" in a slot");
 
-  for (const game::Building* b : AllOf<game::Building>(scene)) {
-    const size_t models = b->levels ? b->levels->transform().childCount() : 0;
-    if (models != b->resourcePrices.pricesList.size()) {
-      error("building '" + b->buildingTitle + "' has " + std::to_string(models) + " level models for " +
-            std::to_string(b->resourcePrices.pricesList.size()) + " price table entries");
-    }
-  }
+  for (const game::Building* b : AllOf<game::Building>(scene)) CheckBuilding(*b, "building '" + b->buildingTitle + "'", error);
 
   for (size_t i = 0; i < g.buildingPrefabs.size(); ++i) {
     if (!g.buildingPrefabs[i]) continue;
-    bool hasBuilding = false;
-    const int32_t id = GamedataIdOf(scene, *g.buildingPrefabs[i], hasBuilding);
-    if (!hasBuilding) {
-      error("buildingPrefabs entry " + std::to_string(i) + " ('" + g.buildingPrefabs[i]->name() + "') has no Building");
-    } else if (id != static_cast<int32_t>(i)) {
-      error("buildingPrefabs entry " + std::to_string(i) + " ('" + g.buildingPrefabs[i]->name() +
-            "') has gamedataID " + std::to_string(id) + "; it must equal its index");
-    }
+    const std::string what = "buildingPrefabs entry " + std::to_string(i) + " ('" + g.buildingPrefabs[i]->name() + "')";
+    InspectCopy(scene, *g.buildingPrefabs[i], [&](GameObject& copy) {
+      const auto* b = copy.GetComponent<game::Building>();
+      if (!b) {
+        error(what + " has no Building");
+        return;
+      }
+      if (b->gamedataID != static_cast<int32_t>(i)) {
+        error(what + " has gamedataID " + std::to_string(b->gamedataID) + "; it must equal its index");
+      }
+      CheckBuilding(*b, what, error);
+    });
   }
   for (size_t i = 0; i < g.turretsList.size(); ++i) {
     const auto& card = g.turretsList[i];
@@ -161,19 +169,6 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
     }
   }
 
-  for (const game::Building* b : AllOf<game::Building>(scene)) {
-    const std::string name = "building '" + b->buildingTitle + "'";
-    if (const game::BuildingArea* zone = b->buildingArea.get()) {
-      const GameObject* levelZero =
-          b->levels && b->levels->transform().childCount() > 0 ? &b->levels->transform().GetChild(0).gameObject() : nullptr;
-      if (!levelZero || !zone->transform().IsChildOf(levelZero->transform())) {
-        error(name + ": its build zone must lie under its level-0 model, which takes it away once built");
-      }
-    }
-    if (const game::BuildingArea* zone = b->upgradeArea.get(); zone && zone->gameObject().activeSelf()) {
-      error(name + ": its upgrade zone starts hidden (\"active\": false); the building shows it at the levels that offer it");
-    }
-  }
   const auto zones = AllOf<game::BuildingArea>(scene);
   const auto purchases = AllOf<game::PurchaseAreaZone>(scene);
   for (const game::BuildingArea* zone : zones) {

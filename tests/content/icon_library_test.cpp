@@ -18,7 +18,8 @@ struct IconLibraryTest : ::testing::Test {
   glm::vec4 Pixel(const std::string& name, int x, int y) {
     const ui::Sprite* s = sheet->Find(name);
     const render::Image& atlas = *s->texture;
-    const size_t at = 4 * (static_cast<size_t>(s->pixels.y + y) * static_cast<size_t>(atlas.width) + static_cast<size_t>(s->pixels.x + x));
+    const size_t at = 4 * (static_cast<size_t>(s->pixels.y + y) * static_cast<size_t>(atlas.width) +
+                           static_cast<size_t>(s->pixels.x + x));
     return glm::vec4(atlas.rgba[at], atlas.rgba[at + 1], atlas.rgba[at + 2], atlas.rgba[at + 3]) / 255.0f;
   }
 };
@@ -68,11 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                       BrokenIcon{R"({"shapes": [{"shape": "circle", "center": [0.5, 0.5]}]})", "needs \"radius\""},
                       BrokenIcon{R"({"shapes": [{"shape": "circle", "center": [0.5, 0.5], "radius": 0.2, "rim": 1}]})",
                                  "unknown key 'rim'"},
-                      BrokenIcon{R"({"shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]})", "at least 3 points"},
+                      BrokenIcon{R"({"shapes": [{"shape": "polygon", "points": [[0, 0], [1, 1]]}]})",
+                                 "at least 3 points"},
                       BrokenIcon{R"({"size": 2, "shapes": []})", "size is 8 to 512"},
                       BrokenIcon{R"({"shape": []})", "a list of \"shapes\""},
-                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [0, 0], "max": [1]}]})",
-                                 "/shapes/0/max"}));
+                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [0, 0], "max": [1]}]})", "/shapes/0/max"}));
 
 TEST_F(IconLibraryTest, TwoFilesWithOneNameAreAnError) {
   dir.Write("icons/a/Gun.json", R"({"shapes": []})");

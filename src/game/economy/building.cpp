@@ -13,10 +13,10 @@
 
 namespace eh::game {
 namespace {
-constexpr int32_t kFireworkLaunched = 3;    // a loaded firework's launch goes past its top...
-constexpr int32_t kFireworkBuilt = 1;       // ...back to built
+constexpr int32_t kFireworkLaunched = 3;     // a loaded firework's launch goes past its top...
+constexpr int32_t kFireworkBuilt = 1;        // ...back to built
 constexpr int32_t kTurretZoneFromStep = 14;  // the tutorial offers turret upgrades from this step
-constexpr double kUpgradeAreaDelay = 1.0;   // [s]
+constexpr double kUpgradeAreaDelay = 1.0;    // [s]
 }  // namespace
 
 void Building::Init() {
@@ -92,7 +92,8 @@ void Building::ShowLevelModel() {
   GameObject* parent = levels.get();
   if (!parent) return;
   const auto& models = parent->transform().children();
-  for (size_t i = 0; i < models.size(); ++i) models[i]->gameObject().SetActive(static_cast<int32_t>(i) == buildingLevel);
+  for (size_t i = 0; i < models.size(); ++i)
+    models[i]->gameObject().SetActive(static_cast<int32_t>(i) == buildingLevel);
 }
 
 const LevelPrices* Building::CurrentPrices() const {

@@ -18,17 +18,17 @@ class BuildingArea;
 
 class Building : public Component {
  public:
-  std::string buildingTitle;  // the building key; prefixed with the slot id when placed in one
-  int32_t gamedataID = 0;     // index of this template in GameData's buildingPrefabs
+  std::string buildingTitle;       // the building key; prefixed with the slot id when placed in one
+  int32_t gamedataID = 0;          // index of this template in GameData's buildingPrefabs
   Ref<BuildingArea> buildingArea;  // the build zone, offered at level 0
   Ref<BuildingArea> upgradeArea;   // the upgrade zone (the firework's refill zone)
   Ref<BuildingArea> restoreArea;   // authored; not read by the game
   BuildingType buildingType = BuildingType::CAMPFIRE;
   Ref<GameObject> levels;  // child L is the model shown at level L
   std::vector<ResourceType> resourceTypes;
-  PricesList resourcePrices;  // entry L is asked at level L
+  PricesList resourcePrices;              // entry L is asked at level L
   std::vector<Ref<GameObject>> canvases;  // world labels hidden during a wave
-  int32_t buildingLevel = 0;  // set by the code; 0 = not built
+  int32_t buildingLevel = 0;              // set by the code; 0 = not built
 
   // Restores the level from the saved levels (saving level 0 when there is none), its model and
   // the zone it offers.

@@ -36,7 +36,8 @@ const save::IntList* BuildingArea::PaidSoFar() const {
 }
 
 void BuildingArea::RecordPayment(int32_t _positions, int32_t _index, int32_t _amount) {
-  if (const Building* b = building.get()) PlayerData::playerData->ResourceLoaded(b->buildingTitle, _positions, _index, _amount);
+  if (const Building* b = building.get())
+    PlayerData::playerData->ResourceLoaded(b->buildingTitle, _positions, _index, _amount);
 }
 
 void BuildingArea::Complete() {

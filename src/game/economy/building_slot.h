@@ -12,11 +12,11 @@ namespace eh::game {
 
 class BuildingSlot : public Component {
  public:
-  std::string id;                     // slot id: key in "buildingSlots", prefix of placed keys
-  Ref<GameObject> assignedBuilding;   // the building standing here, if any
-  Ref<GameObject> selectBuildingArea;  // the select zone offering the turret choice
-  int32_t minWave = 0;                // shown once waveNumber reaches this
-  std::string buildingNeeded;         // building key that must be built first; "" = none
+  std::string id;                         // slot id: key in "buildingSlots", prefix of placed keys
+  Ref<GameObject> assignedBuilding;       // the building standing here, if any
+  Ref<GameObject> selectBuildingArea;     // the select zone offering the turret choice
+  int32_t minWave = 0;                    // shown once waveNumber reaches this
+  std::string buildingNeeded;             // building key that must be built first; "" = none
   std::vector<Ref<GameObject>> canvases;  // world labels hidden during a wave
 
   // No building: the select zone is shown. With one: the zone is hidden, the building shown

@@ -18,13 +18,13 @@
 
 namespace eh::game {
 namespace {
-constexpr float kOccupiedScale = 1.2f;     // the model while the player stands in the zone
-constexpr float kScaleDuration = 0.1f;     // [s] to and from kOccupiedScale
-constexpr float kLandingPunch = 0.05f;     // on every axis
+constexpr float kOccupiedScale = 1.2f;      // the model while the player stands in the zone
+constexpr float kScaleDuration = 0.1f;      // [s] to and from kOccupiedScale
+constexpr float kLandingPunch = 0.05f;      // on every axis
 constexpr float kLandingPunchTime = 0.05f;  // [s]
-constexpr float kSoundTail = 0.15f;        // [s] the sound plays on after the last launch
-constexpr double kAnimatorDelay = 0.15;    // [s] after the exit
-constexpr float kLaunchHeight = 1.5f;      // [m] above the player's feet
+constexpr float kSoundTail = 0.15f;         // [s] the sound plays on after the last launch
+constexpr double kAnimatorDelay = 0.15;     // [s] after the exit
+constexpr float kLaunchHeight = 1.5f;       // [m] above the player's feet
 
 // Detaches and destroys the labels of an earlier Init: destruction waits for the end of the
 // frame, and the new label of position i must be child i at once.
@@ -123,10 +123,11 @@ void DeliveryZone::Launch(size_t index, ResourceType type) {
   PlayerData& data = *PlayerData::playerData;
   const GameData& registry = *GameData::gameData;
   const auto slot = static_cast<size_t>(Index(type));
-  const PrefabRef prefab = slot < registry.resourcesSmallItemPrefabs.size() ? registry.resourcesSmallItemPrefabs[slot]
-                                                                              : nullptr;
+  const PrefabRef prefab =
+      slot < registry.resourcesSmallItemPrefabs.size() ? registry.resourcesSmallItemPrefabs[slot] : nullptr;
   if (!prefab) {
-    if (!warnedNoItem_) LogError("zone '{}': no small item for {}; nothing is taken", gameObject().name(), NameOf(type));
+    if (!warnedNoItem_)
+      LogError("zone '{}': no small item for {}; nothing is taken", gameObject().name(), NameOf(type));
     warnedNoItem_ = true;
     return;
   }
@@ -139,7 +140,8 @@ void DeliveryZone::Launch(size_t index, ResourceType type) {
   auto* item = copy.GetComponent<ResourceItemSmall>();
   if (!item) {
     scene().Destroy(copy);
-    if (!warnedNoItem_) LogError("zone '{}': the small item for {} has no ResourceItemSmall", gameObject().name(), NameOf(type));
+    if (!warnedNoItem_)
+      LogError("zone '{}': the small item for {} has no ResourceItemSmall", gameObject().name(), NameOf(type));
     warnedNoItem_ = true;
     return;
   }
@@ -172,7 +174,8 @@ void DeliveryZone::ResourceLoaded(ResourceType _type, int32_t _amount) {
 void DeliveryZone::UpdateResourceItem(int32_t _index, ResourceType _type, int32_t _amount) {
   GameObject* wrapper = resourcesWrapper.get();
   if (!wrapper || _index < 0 || static_cast<size_t>(_index) >= wrapper->transform().childCount()) return;
-  auto* label = wrapper->transform().GetChild(static_cast<size_t>(_index)).gameObject().GetComponent<BuildingAreaResourceItem>();
+  auto* label =
+      wrapper->transform().GetChild(static_cast<size_t>(_index)).gameObject().GetComponent<BuildingAreaResourceItem>();
   if (!label) return;
   label->Set(_type, label->amount - _amount);
   label->Blink();

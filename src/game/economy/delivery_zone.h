@@ -43,14 +43,14 @@ class DeliveryZone : public Component {
     bool exitStopsSound;      // the player's exit stops the sound at once (else it runs out)
   };
 
-  Ref<GameObject> resourcesWrapper;       // authored; holds the price labels
-  Ref<anim::Animator> animator;           // authored; the idle animation, off while occupied
-  Ref<GameObject> model;                  // authored; scaled on entry, exit and landing
-  std::vector<int32_t> resourceLeft;      // per price-list position: still to be launched
-  bool isPlayerInside = false;            // between the player's entry and exit
+  Ref<GameObject> resourcesWrapper;        // authored; holds the price labels
+  Ref<anim::Animator> animator;            // authored; the idle animation, off while occupied
+  Ref<GameObject> model;                   // authored; scaled on entry, exit and landing
+  std::vector<int32_t> resourceLeft;       // per price-list position: still to be launched
+  bool isPlayerInside = false;             // between the player's entry and exit
   Ref<PlayerController> playerController;  // the player that entered; its isMoving is read
-  Ref<audio::AudioSource> audioSource;    // authored; the delivery sound
-  float timeToStopSound = 0;              // [s] the sound stops when this runs out
+  Ref<audio::AudioSource> audioSource;     // authored; the delivery sound
+  float timeToStopSound = 0;               // [s] the sound stops when this runs out
 
   // The delivery sound's countdown.
   void FixedUpdate() override;

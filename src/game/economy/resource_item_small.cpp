@@ -6,8 +6,8 @@
 
 namespace eh::game {
 namespace {
-constexpr float kFlightTime = 0.2f;   // [s]; the item lives exactly as long
-constexpr float kJumpHeight = 2.0f;   // [m]
+constexpr float kFlightTime = 0.2f;  // [s]; the item lives exactly as long
+constexpr float kJumpHeight = 2.0f;  // [m]
 }  // namespace
 
 void ResourceItemSmall::Init(Transform& _buildingArea) {

@@ -1,8 +1,8 @@
 // The delivery of a building zone: what leaves the balance when, what is saved, what the labels
 // show, and when the zone completes.
+#include "economy_fixture.h"
 #include "engine/anim/animator.h"
 #include "engine/audio/audio_source.h"
-#include "economy_fixture.h"
 
 namespace eh::game {
 namespace {
@@ -127,10 +127,13 @@ TEST_P(DeliveryOrder, FollowsThePriceListAndSkipsWhatThePlayerLacks) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeliveryOrder,
-    ::testing::Values(OrderCase{"Both", {0, 5, 5, 0, 0, 0}, {ResourceType::WOOD, ResourceType::WOOD, ResourceType::STONE}, {}},
-                      OrderCase{"NoWood", {0, 0, 5, 0, 0, 0}, {ResourceType::STONE}, {Tag(ResourceType::WOOD, 2), "-"}},
-                      OrderCase{"OneWood", {0, 1, 5, 0, 0, 0}, {ResourceType::WOOD, ResourceType::STONE},
-                                {Tag(ResourceType::WOOD, 1), "-"}}),
+    ::testing::Values(
+        OrderCase{"Both", {0, 5, 5, 0, 0, 0}, {ResourceType::WOOD, ResourceType::WOOD, ResourceType::STONE}, {}},
+        OrderCase{"NoWood", {0, 0, 5, 0, 0, 0}, {ResourceType::STONE}, {Tag(ResourceType::WOOD, 2), "-"}},
+        OrderCase{"OneWood",
+                  {0, 1, 5, 0, 0, 0},
+                  {ResourceType::WOOD, ResourceType::STONE},
+                  {Tag(ResourceType::WOOD, 1), "-"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BuildingAreaTest, WalkingAcrossTakesNothing) {
@@ -173,9 +176,9 @@ TEST_F(BuildingAreaTest, AnItemOfAnotherResourceIsDroppedWithoutCompletingAPaidZ
   StartLevel(CampfireWood("[3]"));
   ASSERT_EQ(Labels(zone()), std::vector<std::string>{"-"});
   const PrefabRef ore = gameData().resourcesSmallItemPrefabs[Index(ResourceType::ORE)];
-  GameObject& item = scene().Instantiate(*ore, vec3(0, 0.3f, 0), quat(1, 0, 0, 0));
+  const Ref<GameObject> item(scene().Instantiate(*ore, vec3(0, 0.3f, 0), quat(1, 0, 0, 0)));
   runner().Frames(2);
-  EXPECT_TRUE(item.isDestroying() || !item.activeSelf()) << "taken out of the world";
+  EXPECT_FALSE(item) << "landed and destroyed at once, long before its flight would end";
   EXPECT_EQ(fire().buildingLevel, 0) << "no completion test for a foreign item";
   EXPECT_EQ(Labels(zone()), std::vector<std::string>{"-"});
 }

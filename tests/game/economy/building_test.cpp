@@ -1,8 +1,8 @@
 // Building levels: restoring them at start, the upgrade with its feedback and the next zone, the
 // firework's cycle, and the campfire's downgrade.
+#include "economy_fixture.h"
 #include "engine/haptics/haptics.h"
 #include "engine/render/particle_system.h"
-#include "economy_fixture.h"
 #include "game/player/camera_movement.h"
 
 namespace eh::game {
@@ -49,7 +49,7 @@ struct InitCase {
   const char* name;
   int rows;
   int32_t level;
-  bool upgradeZone;  // shown after Init
+  bool upgradeZone;           // shown after Init
   std::vector<int32_t> owed;  // the shown zone's remainders
 };
 
@@ -179,7 +179,8 @@ class BuildingDowngrade : public BuildingTest, public ::testing::WithParamInterf
 TEST_P(BuildingDowngrade, LowersTheLevelButNeverBelowOne) {
   store().Save("buildingLevels", save::IntMap{{"Campfire", GetParam().from}, {"Firework", 0}});
   store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {2}}});
-  StartLevel(SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", {"[1]", "[2]", "[3]", "[4]", "[0]"})));
+  StartLevel(SlotJson("Campfire", 0,
+                      BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", {"[1]", "[2]", "[3]", "[4]", "[0]"})));
   Building& fire = building("Campfire", "Campfire");
   haptics().recorder().Clear();
   fire.Downgrade();
@@ -198,10 +199,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BuildingDowngrade,
                          [](const auto& info) { return "From" + std::to_string(info.param.from); });
 
 TEST_F(BuildingTest, BuildingRevealsTheSlotsWaitingForItWithACameraFlight) {
-  const std::string slots =
-      SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", kThreeRows)) + "," +
-      SlotJson("TURRET_Slot_1", 6, "", R"(, "buildingNeeded": "Campfire", "minWave": 3)") + "," +
-      SlotJson("TURRET_Slot_2", 12, "", R"(, "buildingNeeded": "Sawmill")");
+  const std::string slots = SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", kThreeRows)) +
+                            "," + SlotJson("TURRET_Slot_1", 6, "", R"(, "buildingNeeded": "Campfire", "minWave": 3)") +
+                            "," + SlotJson("TURRET_Slot_2", 12, "", R"(, "buildingNeeded": "Sawmill")");
   StartLevel(slots, R"({"name": "Rig", "position": [0, 15, -32], "components": [
       {"type": "CameraMovement", "player": "Player", "playerContrtoller": "Player"}]})",
              R"("cameraMovement": "Rig")");

@@ -1,7 +1,7 @@
 // What the two zone kinds share and where they differ: the wait between items, the landing, and
 // the delivery sound when the player leaves.
-#include "engine/audio/audio_source.h"
 #include "economy_fixture.h"
+#include "engine/audio/audio_source.h"
 #include "game/economy/locked_area.h"
 #include "game/economy/purchase_area_zone.h"
 

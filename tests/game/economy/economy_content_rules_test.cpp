@@ -21,10 +21,12 @@ content::Json& Registry(content::Json& level) { return level["objects"][0]["comp
 class BrokenEconomy : public test::EconomyFixture, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenEconomy, IsReportedAtLoad) {
-  WriteEconomyLevel(SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", {"[3]", "[4]", "[0]"})));
+  WriteEconomyLevel(
+      SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", {"[3]", "[4]", "[0]"})));
   content::Json level;
   std::string error;
-  ASSERT_TRUE(content::TemplateLibrary::ReadJsonFile((dir().path() / "levels/level1.json").string(), level, error)) << error;
+  ASSERT_TRUE(content::TemplateLibrary::ReadJsonFile((dir().path() / "levels/level1.json").string(), level, error))
+      << error;
   GetParam().breakIt(*this, level);
   WriteLevel(1, level.dump());
   Start(1);
@@ -52,8 +54,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "zone 'UpgradeZone' needs the building it pays into"},
         BrokenCase{"NoLabel", [](auto&, content::Json& l) { Registry(l).erase("buildingAreaResourceItem"); },
                    "needs its price label template"},
-        BrokenCase{"TooFewItems",
-                   [](auto&, content::Json& l) { Registry(l)["resourcesSmallItemPrefabs"].erase(5); },
+        BrokenCase{"TooFewItems", [](auto&, content::Json& l) { Registry(l)["resourcesSmallItemPrefabs"].erase(5); },
                    "needs one entry per ResourceType"},
         BrokenCase{"ItemOfTheWrongResource",
                    [](auto& f, content::Json&) {
@@ -84,6 +85,15 @@ INSTANTIATE_TEST_SUITE_P(
                      Registry(l)["turretTypeIcons"] = {"Gold", "Wood", "Stone", "Ore", "Plank", "Laser"};
                    },
                    "turretTypeIcons entry 5: no icon named 'Laser'"},
+        BrokenCase{"TemplateWithAShownUpgradeZone",
+                   [](auto& f, content::Json& l) {
+                     content::Json tower =
+                         content::Json::parse(BuildingJson("Tower", "TURRET", R"(["WOOD"])", {"[1]", "[0]"}));
+                     tower["children"][1]["active"] = true;
+                     f.WriteTemplate("test/tower", tower.dump());
+                     Registry(l)["buildingPrefabs"] = {"test/tower"};
+                   },
+                   "buildingPrefabs entry 0 ('tower'): its upgrade zone starts hidden"},
         BrokenCase{"ResourceTwiceInAPrice",
                    [](auto&, content::Json& l) {
                      Campfire(l)["components"][0]["resourceTypes"] = {"WOOD", "WOOD"};

@@ -23,7 +23,8 @@ namespace eh::test {
 inline std::string ZoneJson(const std::string& name, const std::string& kind, const std::string& owner,
                             const std::string& extra = "") {
   return R"({"name": ")" + name + R"(")" + extra + R"(, "components": [
-      {"type": ")" + kind + R"(", )" + owner + R"(, "resourcesWrapper": "./Labels", "model": "./Model",
+      {"type": ")" +
+         kind + R"(", )" + owner + R"(, "resourcesWrapper": "./Labels", "model": "./Model",
        "audioSource": ".", "animator": "."},
       {"type": "AudioSource", "clip": "delivery_loop", "loop": true},
       {"type": "Animator", "controller": "animators/test_zone"},
@@ -37,16 +38,20 @@ inline std::string BuildingJson(const std::string& key, const std::string& type,
                                 const std::vector<std::string>& rows, int gamedataID = 0) {
   std::string models, table;
   for (size_t i = 0; i < rows.size(); ++i) {
-    const std::string zone = i == 0 ? ", \"children\": [" + ZoneJson("BuildZone", "BuildingArea", R"("building": "../../..")") + "]" : "";
+    const std::string zone =
+        i == 0 ? ", \"children\": [" + ZoneJson("BuildZone", "BuildingArea", R"("building": "../../..")") + "]" : "";
     models += std::string(i ? "," : "") + R"({"name": "L)" + std::to_string(i) + "\"" + zone + "}";
     table += std::string(i ? "," : "") + rows[i];
   }
   return R"({"name": ")" + key + R"(", "components": [{"type": "Building", "buildingTitle": ")" + key +
          R"(", "gamedataID": )" + std::to_string(gamedataID) + R"(, "buildingType": ")" + type +
          R"(", "levels": "./Levels", "buildingArea": "./Levels/L0/BuildZone", "upgradeArea": "./UpgradeZone",
-          "resourceTypes": )" + resources + R"(, "resourcePrices": [)" + table + R"(]}],
-         "children": [{"name": "Levels", "children": [)" + models + "]}," +
-         ZoneJson("UpgradeZone", "BuildingArea", R"("building": "..")", R"(, "position": [0, 0, -3], "active": false)") +
+          "resourceTypes": )" +
+         resources + R"(, "resourcePrices": [)" + table + R"(]}],
+         "children": [{"name": "Levels", "children": [)" +
+         models + "]}," +
+         ZoneJson("UpgradeZone", "BuildingArea", R"("building": "..")",
+                  R"(, "position": [0, 0, -3], "active": false)") +
          "]}";
 }
 
@@ -54,10 +59,12 @@ inline std::string BuildingJson(const std::string& key, const std::string& type,
 // with its select zone.
 inline std::string SlotJson(const std::string& id, float x, const std::string& building = "",
                             const std::string& extra = "") {
-  const std::string assigned = building.empty() ? "" : R"(, "assignedBuilding": "./)" +
-                                                          content::Json::parse(building)["name"].get<std::string>() + "\"";
+  const std::string assigned = building.empty() ? ""
+                                                : R"(, "assignedBuilding": "./)" +
+                                                      content::Json::parse(building)["name"].get<std::string>() + "\"";
   return R"({"name": ")" + id + R"(", "position": [)" + std::to_string(x) + R"(, 0, 0], "components": [
-      {"type": "BuildingSlot", "id": ")" + id + R"(", "selectBuildingArea": "./Select")" + assigned + extra + R"(}],
+      {"type": "BuildingSlot", "id": ")" +
+         id + R"(", "selectBuildingArea": "./Select")" + assigned + extra + R"(}],
      "children": [{"name": "Select", "components": [
         {"type": "SelectBuildingArea", "buildingSlot": "..", "cameraTarget": "."},
         {"type": "BoxCollider", "isTrigger": true, "center": [0, 0.5, 0], "size": [2, 1, 2]}]})" +
@@ -80,7 +87,8 @@ struct EconomyFixture : ::testing::Test, LevelFixture {
       WriteTemplate(name, R"({"name": "Item", "tag": "ResourceItemSmall", "components": [
           {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
           {"type": "SphereCollider", "isTrigger": true, "radius": 0.15},
-          {"type": "ResourceItemSmall", "resourceType": ")" + std::string(kResources[i]) + R"(", "value": 1}]})");
+          {"type": "ResourceItemSmall", "resourceType": ")" +
+                              std::string(kResources[i]) + R"(", "value": 1}]})");
       items += std::string(i ? "," : "") + "\"" + name + "\"";
     }
     WriteTemplate("test/pop", R"({"name": "Pop", "components": [{"type": "ParticleSystem", "looping": false,
@@ -97,7 +105,9 @@ struct EconomyFixture : ::testing::Test, LevelFixture {
 
     const bool hasFirework = slots.find("\"Firework\"") != std::string::npos;
     const std::string firework =
-        hasFirework ? "" : SlotJson("Firework", 40, BuildingJson("Firework", "FIREWORK", R"(["WOOD"])", {"[6]", "[4]", "[0]"}));
+        hasFirework
+            ? ""
+            : SlotJson("Firework", 40, BuildingJson("Firework", "FIREWORK", R"(["WOOD"])", {"[6]", "[4]", "[0]"}));
     const std::string allSlots = slots + (firework.empty() ? "" : (slots.empty() ? "" : ",") + firework);
     WriteLevel(1, R"({"name": "Economy test", "objects": [
       {"name": "Systems", "components": [
@@ -105,11 +115,12 @@ struct EconomyFixture : ::testing::Test, LevelFixture {
         {"type": "SavingManager"},
         {"type": "GameData", "buildingSlots": "Slots", "playerController": "Player",
          "fireworkBuilding": "Slots/Firework/Firework", "buildingAreaResourceItem": "test/label",
-         "resourcesSmallItemPrefabs": [)" + items + R"(], "levelUpParticles": "test/pop")" +
-                      (gameData.empty() ? "" : "," + gameData) + R"(}]},
+         "resourcesSmallItemPrefabs": [)" +
+                      items + R"(], "levelUpParticles": "test/pop")" + (gameData.empty() ? "" : "," + gameData) +
+                      R"(}]},
       {"name": "Player", "template": "test/player", "position": [0, 0, -20]},
-      {"name": "Slots", "children": [)" + allSlots + "]}" +
-                      (objects.empty() ? "" : "," + objects) + "]}");
+      {"name": "Slots", "children": [)" +
+                      allSlots + "]}" + (objects.empty() ? "" : "," + objects) + "]}");
   }
   void StartLevel(const std::string& slots, const std::string& objects = "", const std::string& gameData = "") {
     WriteEconomyLevel(slots, objects, gameData);

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "economy_fixture.h"
 #include "engine/input/input.h"
 #include "engine/ui/button.h"
-#include "economy_fixture.h"
 #include "game/economy/select_building_area.h"
 #include "game/player/player_movement.h"
 #include "game/ui/gui_controller.h"

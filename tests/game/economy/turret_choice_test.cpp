@@ -1,10 +1,10 @@
 // The turret choice of an empty slot: the select zone opens the panel, the cards show their
 // turret and its lock, and a chosen card places, saves and initialises the turret building.
+#include "economy_fixture.h"
 #include "engine/anim/animator.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/ui_resources.h"
-#include "economy_fixture.h"
 #include "game/economy/select_building_area.h"
 #include "game/player/camera_movement.h"
 #include "game/ui/gui_controller.h"
@@ -30,12 +30,14 @@ std::string Card(const std::string& name) {
       {"type": "TurretCard", "title": "./Title", "image": "./Picture", "typeIcon": "./Type", "background": ".",
        "light": "./Light", "priceWrapper": "./Prices", "priceBlockPrefab": "test/label", "lockScreen": "./Lock",
        "lockIcon": "./LockIcon", "neededText": "./Lock/Needed", "button": "."}],
-    "children": [)" + Element("Title", "Text") + "," + Element("Picture", "Image") + "," + Element("Type", "Image") +
-         "," + Element("Light", "Image") + "," + Element("Prices", "") + "," +
+    "children": [)" +
+         Element("Title", "Text") + "," + Element("Picture", "Image") + "," + Element("Type", "Image") + "," +
+         Element("Light", "Image") + "," + Element("Prices", "") + "," +
          Element("Lock", "Image", Element("Needed", "Text")) + "," + Element("LockIcon", "Image") + "]}";
 }
 
-const char* kHud = R"({"name": "HUD", "components": [{"type": "Canvas"}, {"type": "GUIController", "turretPanel": "./Panel"}],
+const char* kHud =
+    R"({"name": "HUD", "components": [{"type": "Canvas"}, {"type": "GUIController", "turretPanel": "./Panel"}],
   "children": [{"name": "Panel", "components": [{"type": "RectTransform"},
       {"type": "TurretPanel", "turretCards": ["./Gun", "./Rocket"], "animator": "."}, {"type": "Animator"}],
     "children": [%CARDS%, {"name": "Close", "components": [{"type": "RectTransform"}, {"type": "Image"},
@@ -49,15 +51,16 @@ struct TurretChoiceTest : test::EconomyFixture {
     dir().Write("data/turrets/gun.json", R"({"title": "Gun Tower", "prefab": "test/gun", "turretType": "GUN",
         "image": "Wood", "backgroundColor": "#334455", "lightColor": "#ffee0080", "resourceTypes": ["WOOD", "GOLD"],
         "prices": [3, 0], "buildingNeeded": ""})");
-    dir().Write("data/turrets/rocket.json", R"({"title": "Rocket Tower", "prefab": "test/rocket", "turretType": "ROCKET",
+    dir().Write("data/turrets/rocket.json",
+                R"({"title": "Rocket Tower", "prefab": "test/rocket", "turretType": "ROCKET",
         "image": "Stone", "backgroundColor": "#553322", "lightColor": "#ff8800", "resourceTypes": ["WOOD", "GOLD"],
         "prices": [5, 2], "buildingNeeded": "Sawmill"})");
     std::string hud = kHud;
     hud.replace(hud.find("%CARDS%"), 7, Card("Gun") + "," + Card("Rocket"));
     std::string slots = SlotJson("TURRET_Slot_1", 0);
-    if (sawmill) slots += "," + SlotJson("Sawmill", 10, BuildingJson("Sawmill", "SAWMILL", R"(["WOOD"])", {"[1]", "[0]"}));
-    StartLevel(slots,
-               hud + R"(, {"name": "OnTop"}, {"name": "Rig", "position": [0, 15, -32], "components": [
+    if (sawmill)
+      slots += "," + SlotJson("Sawmill", 10, BuildingJson("Sawmill", "SAWMILL", R"(["WOOD"])", {"[1]", "[0]"}));
+    StartLevel(slots, hud + R"(, {"name": "OnTop"}, {"name": "Rig", "position": [0, 15, -32], "components": [
                    {"type": "CameraMovement", "player": "Player", "playerContrtoller": "Player"}]})",
                R"("turretsList": ["turrets/gun", "turrets/rocket"], "buildingPrefabs": ["test/gun", "test/rocket"],
                   "turretTypeIcons": ["Gold", "Wood", "Stone", "Ore", "Plank", "Ingot"],
@@ -66,14 +69,19 @@ struct TurretChoiceTest : test::EconomyFixture {
 
   GUIController& gui() { return *GUIController::guiController; }
   GameObject& panel() { return *scene().Find("HUD/Panel"); }
-  TurretCard& card(const char* name) { return *scene().Find(std::string("HUD/Panel/") + name)->GetComponent<TurretCard>(); }
-  SelectBuildingArea& select() { return *scene().Find("Slots/TURRET_Slot_1/Select")->GetComponent<SelectBuildingArea>(); }
+  TurretCard& card(const char* name) {
+    return *scene().Find(std::string("HUD/Panel/") + name)->GetComponent<TurretCard>();
+  }
+  SelectBuildingArea& select() {
+    return *scene().Find("Slots/TURRET_Slot_1/Select")->GetComponent<SelectBuildingArea>();
+  }
   CameraMovement& camera() { return *scene().Find("Rig")->GetComponent<CameraMovement>(); }
   GameObject& part(TurretCard& c, const char* name) { return c.transform().Find(name)->gameObject(); }
   std::vector<std::string> Prices(TurretCard& c) {
     std::vector<std::string> out;
     for (Transform* t : c.priceWrapper->transform().children()) {
-      out.push_back(t->gameObject().activeSelf() ? t->gameObject().GetComponent<BuildingAreaResourceItem>()->text->text() : "-");
+      out.push_back(
+          t->gameObject().activeSelf() ? t->gameObject().GetComponent<BuildingAreaResourceItem>()->text->text() : "-");
     }
     return out;
   }
@@ -168,7 +176,8 @@ TEST_P(CardLock, ACardWaitsForTheBuildingItNeeds) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CardLock,
-                         ::testing::Values(LockCase{"NotBuilt", true, 0, false}, LockCase{"NoSuchBuilding", false, 0, false},
+                         ::testing::Values(LockCase{"NotBuilt", true, 0, false},
+                                           LockCase{"NoSuchBuilding", false, 0, false},
                                            LockCase{"Built", true, 1, true}, LockCase{"Upgraded", true, 2, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
