@@ -1,0 +1,90 @@
+#include "game/gathering/chest.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/haptics/haptics.h"
+#include "engine/physics/collider.h"
+#include "engine/tween/sequence.h"
+#include "engine/tween/transform_tweens.h"
+#include "game/core/game_data.h"
+#include "game/core/player_data.h"
+#include "game/gathering/loot_throw.h"
+
+namespace eh::game {
+namespace {
+// The opening's timeline [s].
+constexpr float kSoundAt = 0.45f;            // after opening
+constexpr float kPopAfterSound = 0.55f;      // so 1 s after opening
+constexpr float kDestroyAfterPop = 1;        // so 2 s after opening
+constexpr float kPopGrowScale = 1.4f;
+constexpr float kPopGrowDuration = 0.1f;
+constexpr float kPopShrinkDuration = 0.25f;  // gone from view 1.35 s after opening
+
+// A coin's jump out of the chest.
+constexpr float kCoinJumpMinHeight = 1;  // [m]
+constexpr float kCoinJumpMaxHeight = 2;  // [m]
+constexpr float kCoinJumpDuration = 0.5f;  // [s]
+}  // namespace
+
+bool Chest::OnAnimationEvent(std::string_view function) {
+  if (function != "SpawnCoins") return false;
+  SpawnCoins();
+  return true;
+}
+
+void Chest::Open() {
+  if (opened_) return;
+  opened_ = true;
+  if (Collider* c = colider.get()) c->SetEnabled(false);
+  if (anim::Animator* a = animator.get()) a->SetTrigger("Open");
+  StartRoutine(Die());
+}
+
+Routine Chest::Die() {
+  if (!chestID.empty()) {
+    if (PlayerData* data = PlayerData::playerData.get()) data->ChestOpened(chestID);
+  }
+  co_await Wait(kSoundAt);
+  const PlayerData* data = PlayerData::playerData.get();
+  if (data && data->sound) {
+    if (audio::AudioSource* source = audioSource.get()) source->Play();
+    if (data->vibrations) {
+      if (haptics::Haptics* h = engine().GetService<haptics::Haptics>()) h->Play(haptics::HapticPreset::MediumImpact);
+    }
+  }
+  co_await Wait(kPopAfterSound);
+  scene().Destroy(gameObject(), kDestroyAfterPop);
+  Transform& t = transform();
+  tween::Sequence(gameObject())
+      .Append(tween::Scale(t, kPopGrowScale, kPopGrowDuration))
+      .Append(tween::Scale(t, 0, kPopShrinkDuration));
+}
+
+void Chest::SpawnCoins() {
+  int32_t coins = coinsAmount;
+  if (chestID.empty()) {
+    const PlayerData* data = PlayerData::playerData.get();
+    coins = data ? data->waveChestReward : 0;
+    // The wave controller clears the pending reward and marks the wave bar's chest here once
+    // the waves exist.
+  }
+  if (coins <= 0) return;
+  const GameData* registry = GameData::gameData.get();
+  const Prefab* coin = registry && !registry->lootResourcePrefabs.empty() ? registry->lootResourcePrefabs[0].get() : nullptr;
+  if (!coin) {
+    LogError("chest '{}' has {} coins to throw out, but GameData lists no gold loot template (lootResourcePrefabs[0])",
+             gameObject().name(), coins);
+    return;
+  }
+  const vec3 from = transform().position();
+  for (int32_t i = 0; i < coins; ++i) {
+    const vec3 to = RandomLandingPoint(random(), from);
+    const float height = random().Range(kCoinJumpMinHeight, kCoinJumpMaxHeight);
+    ThrowOut(scene(), *coin, from, to, height, kCoinJumpDuration);
+  }
+}
+
+}  // namespace eh::game

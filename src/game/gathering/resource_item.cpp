@@ -1,0 +1,58 @@
+#include "game/gathering/resource_item.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/haptics/haptics.h"
+#include "engine/physics/collider.h"
+#include "game/core/player_data.h"
+
+namespace eh::game {
+namespace {
+constexpr float kFlightAcceleration = 25;  // [m/s^2]
+constexpr float kCollectDistance = 0.5f;   // [m]
+
+void Pulse(const Component& self, haptics::HapticPreset preset) {
+  const PlayerData* data = PlayerData::playerData.get();
+  if (!data || !data->vibrations) return;
+  if (haptics::Haptics* h = self.engine().GetService<haptics::Haptics>()) h->Play(preset);
+}
+}  // namespace
+
+void ResourceItem::Awake() {
+  if (Collider* pickup = collider.get()) pickup->SetEnabled(false);
+}
+
+void ResourceItem::OnEnable() {
+  audioSource = GetComponent<audio::AudioSource>();
+  if (audio::AudioSource* source = audioSource.get()) {
+    const PlayerData* data = PlayerData::playerData.get();
+    source->SetEnabled(data && data->sound);
+  }
+  if (resourceType == ResourceType::WOOD || resourceType == ResourceType::STONE) {
+    Pulse(*this, haptics::HapticPreset::LightImpact);
+  }
+}
+
+void ResourceItem::Start() { StartRoutine(Activate()); }
+
+void ResourceItem::Update() {
+  const GameObject* to = target.get();
+  if (!to) return;
+  const float dt = time().deltaTime;
+  const vec3 goal = to->transform().position();
+  transform().SetPosition(MoveTowards(transform().position(), goal, speed * dt));
+  speed += kFlightAcceleration * dt;
+  if (glm::distance(goal, transform().position()) > kCollectDistance) return;
+  scene().Destroy(gameObject());
+  if (PlayerData* data = PlayerData::playerData.get()) data->BalanceChanged(resourceType, amount);
+  Pulse(*this, haptics::HapticPreset::Selection);
+}
+
+Routine ResourceItem::Activate() {
+  co_await Wait(activateTimer);
+  if (Collider* pickup = collider.get()) pickup->SetEnabled(true);
+}
+
+}  // namespace eh::game
