@@ -14,7 +14,9 @@
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
+#include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
+#include "game/gathering/resource_item.h"
 #include "game/player/player_animation_controller.h"
 #include "game/player/player_audio_manager.h"
 #include "game/player/player_movement.h"
@@ -79,13 +81,25 @@ void PlayerController::OnTriggerEnter(Collider& other) {
       targetObject = entered;
       break;
     }
-    case kLootPickupLayer:
-      // The loot item flies to the player once it is handed the player as its target; loot
-      // items come with the gathering part of the game.
+    case kLootPickupLayer: {
+      // The pickup collider sits on a child of the item.
+      Transform* item = object.transform().parent();
+      ResourceItem* loot = item ? item->gameObject().GetComponent<ResourceItem>() : nullptr;
+      if (!loot) {
+        LogError("'{}' is on the loot pickup layer but its parent has no ResourceItem", object.name());
+        break;
+      }
+      loot->Collect(Ref<GameObject>(gameObject()));
       break;
+    }
     case kChestLayer:
       FaceFlat(object.transform().position());
       if (PlayerAnimationController* a = animatorController.get()) a->OpenChest();
+      if (Chest* chest = object.GetComponent<Chest>()) {
+        chest->Open();
+      } else {
+        LogError("'{}' is on the chest layer but has no Chest", object.name());
+      }
       RemoveTarget(Ref<GameObject>(object));
       break;
     default:
