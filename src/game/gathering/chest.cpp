@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/physics/collider.h"
 #include "engine/tween/sequence.h"
@@ -15,10 +16,10 @@
 
 namespace eh::game {
 namespace {
-// The opening's timeline [s].
-constexpr float kSoundAt = 0.45f;            // after opening
-constexpr float kPopAfterSound = 0.55f;      // so 1 s after opening
-constexpr float kDestroyAfterPop = 1;        // so 2 s after opening
+// The opening's timeline, from the moment the chest is opened [s].
+constexpr float kSoundAt = 0.45f;
+constexpr float kPopAt = 1;
+constexpr float kDestroyAt = 2;
 constexpr float kPopGrowScale = 1.4f;
 constexpr float kPopGrowDuration = 0.1f;
 constexpr float kPopShrinkDuration = 0.25f;  // gone from view 1.35 s after opening
@@ -44,10 +45,13 @@ void Chest::Open() {
 }
 
 Routine Chest::Die() {
+  // Each step waits for its time since the opening, so frame-long waits do not add up.
+  const double openedAt = time().time;
+  auto since = [&] { return static_cast<float>(time().time - openedAt); };
   if (!chestID.empty()) {
     if (PlayerData* data = PlayerData::playerData.get()) data->ChestOpened(chestID);
   }
-  co_await Wait(kSoundAt);
+  co_await Wait(kSoundAt - since());
   const PlayerData* data = PlayerData::playerData.get();
   if (data && data->sound) {
     if (audio::AudioSource* source = audioSource.get()) source->Play();
@@ -55,8 +59,8 @@ Routine Chest::Die() {
       if (haptics::Haptics* h = engine().GetService<haptics::Haptics>()) h->Play(haptics::HapticPreset::MediumImpact);
     }
   }
-  co_await Wait(kPopAfterSound);
-  scene().Destroy(gameObject(), kDestroyAfterPop);
+  co_await Wait(kPopAt - since());
+  scene().Destroy(gameObject(), kDestroyAt - since());
   Transform& t = transform();
   tween::Sequence(gameObject())
       .Append(tween::Scale(t, kPopGrowScale, kPopGrowDuration))
