@@ -33,16 +33,16 @@ struct BrokenModel {
   std::string file;  // where it is written
   size_t groups = 0;
   std::string problem;
+  std::vector<std::string> contentErrors;  // of its own file, as read
 };
 
 BrokenModel Inspect(Engine& engine, const Prefab& prefab) {
-  // Built where nothing wakes; its own content errors are reported when it is read itself.
+  // Built where nothing wakes.
   Scene scratch(engine, "check", -1);
   auto scope = std::make_unique<Scene::BuildScope>(scratch.Build());
-  std::vector<std::string> ignored;
-  const auto* json = dynamic_cast<const JsonPrefab*>(&prefab);
-  GameObject& root = json ? json->BuildChecked(scratch, nullptr, ignored) : prefab.Build(scratch, nullptr);
   BrokenModel model;
+  const auto* json = dynamic_cast<const JsonPrefab*>(&prefab);
+  GameObject& root = json ? json->BuildChecked(scratch, nullptr, model.contentErrors) : prefab.Build(scratch, nullptr);
   model.file = json ? json->file() : prefab.name();
   model.groups = root.transform().childCount();
   for (const Transform* group : root.transform().children()) {
@@ -67,15 +67,17 @@ BrokenModel Inspect(Engine& engine, const Prefab& prefab) {
   return model;
 }
 
-// Every copy of a harvestable names its broken model, so each model is inspected once.
-const BrokenModel& InspectOnce(Engine& engine, const PrefabRef& prefab) {
+// Every copy of a harvestable names its broken model, so each model is inspected once; `fresh`
+// tells the first look.
+const BrokenModel& InspectOnce(Engine& engine, const PrefabRef& prefab, bool& fresh) {
   struct Entry {
     std::weak_ptr<const Prefab> prefab;
     BrokenModel model;
   };
   static std::map<const Prefab*, Entry> cache;
   Entry& e = cache[prefab.get()];
-  if (e.prefab.lock() != prefab) e = Entry{prefab, Inspect(engine, *prefab)};
+  fresh = e.prefab.lock() != prefab;
+  if (fresh) e = Entry{prefab, Inspect(engine, *prefab)};
   return e.model;
 }
 
@@ -108,7 +110,11 @@ void HarvestableFields(FieldList<H>& f, const std::string& kind, std::vector<gam
       return;
     }
     if (!c.holder || h.maxHealth < 1) return;
-    const BrokenModel& model = InspectOnce(c.holder->scene().engine(), h.piecesPrefab);
+    bool fresh = false;
+    const BrokenModel& model = InspectOnce(c.holder->scene().engine(), h.piecesPrefab, fresh);
+    // The model is only built at a first hit, so its own mistakes are told with the first
+    // object that names it.
+    if (fresh) c.errors().insert(c.errors().end(), model.contentErrors.begin(), model.contentErrors.end());
     if (!model.problem.empty()) {
       c.Error(model.problem);
     } else if (model.groups != static_cast<size_t>(h.maxHealth)) {
