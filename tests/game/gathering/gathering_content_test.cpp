@@ -147,6 +147,24 @@ TEST_F(ShippedGathering, LevelOnesHarvestablesAreWholeInReachAndThrowTheirOwnLoo
   EXPECT_GT(kinds[ObjectType::VEIN], 3);
 }
 
+TEST_F(ShippedGathering, ThePlayerWalksAroundTreesAndRocksNotThroughThem) {
+  StartShipped();
+  for (const char* name : {"World/Forest/Pine01", "World/Forest/Oak01", "World/Rocks/Rock01", "World/OreVeins/OreVein01"}) {
+    SCOPED_TRACE(name);
+    const GameObject* obstacle = scene().Find(name);
+    ASSERT_TRUE(obstacle);
+    const vec3 at = obstacle->transform().position();
+    player().transform().SetPosition(at - vec3(0, 0, 3));
+    runner().Frame();
+    Push({0, 1});  // straight at it
+    runner().Advance(1.5);
+    Release();
+    runner().Frame();
+    EXPECT_LT(player().transform().position().z, at.z - 0.4f) << "stopped in front of it";
+    EXPECT_GT(player().transform().position().z, at.z - 2.5f) << "after walking up to it";
+  }
+}
+
 TEST_F(ShippedGathering, LevelOnesChestsOpenAndThrowTheirCoinsBeforeTheyGo) {
   StartShipped();
   const std::map<std::string, int32_t> expected = {{"grove", 8}, {"quarry", 15}};
