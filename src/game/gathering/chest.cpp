@@ -25,8 +25,8 @@ constexpr float kPopGrowDuration = 0.1f;
 constexpr float kPopShrinkDuration = 0.25f;  // gone from view 1.35 s after opening
 
 // A coin's jump out of the chest.
-constexpr float kCoinJumpMinHeight = 1;  // [m]
-constexpr float kCoinJumpMaxHeight = 2;  // [m]
+constexpr float kCoinJumpMinHeight = 1;    // [m]
+constexpr float kCoinJumpMaxHeight = 2;    // [m]
 constexpr float kCoinJumpDuration = 0.5f;  // [s]
 }  // namespace
 
@@ -77,7 +77,8 @@ void Chest::SpawnCoins() {
   }
   if (coins <= 0) return;
   const GameData* registry = GameData::gameData.get();
-  const Prefab* coin = registry && !registry->lootResourcePrefabs.empty() ? registry->lootResourcePrefabs[0].get() : nullptr;
+  const Prefab* coin =
+      registry && !registry->lootResourcePrefabs.empty() ? registry->lootResourcePrefabs[0].get() : nullptr;
   if (!coin) {
     LogError("chest '{}' has {} coins to throw out, but GameData lists no gold loot template (lootResourcePrefabs[0])",
              gameObject().name(), coins);

@@ -22,10 +22,10 @@ namespace eh::game {
 
 class Chest : public Component, public anim::AnimationEventReceiver {
  public:
-  std::string chestID;  // a level chest's id; "" for the wave chest
-  Ref<anim::Animator> animator;  // with the trigger "Open"; its opening clip calls SpawnCoins
-  int32_t coinsAmount = 0;       // coins a level chest throws out [Limit: >= 0]
-  Ref<Collider> colider;         // on layer 21: the player opens the chest by meeting it
+  std::string chestID;                  // a level chest's id; "" for the wave chest
+  Ref<anim::Animator> animator;         // with the trigger "Open"; its opening clip calls SpawnCoins
+  int32_t coinsAmount = 0;              // coins a level chest throws out [Limit: >= 0]
+  Ref<Collider> colider;                // on layer 21: the player opens the chest by meeting it
   Ref<audio::AudioSource> audioSource;  // the opening sound
 
   bool OnAnimationEvent(std::string_view function) override;

@@ -14,18 +14,18 @@ namespace eh::game {
 namespace {
 // The shake of a hit.
 constexpr float kShakeDuration = 0.2f;  // [s]
-constexpr float kShakeStrength = 0.3f;  // share of the scale
+constexpr float kShakeStrength = 0.3f;  // [scale units]
 constexpr int kShakeVibrato = 1;
 constexpr float kShakeRandomness = 90;  // [degrees]
 
 // The blast that knocks a debris group off: from inside the object, above its foot.
-constexpr float kBlastForce = 50;       // [N] at the centre, over one fixed step
-constexpr float kBlastHeight = 1.5f;    // [m] above the object's position
-constexpr float kBlastRadius = 5;       // [m] nothing beyond it is pushed
+constexpr float kBlastForce = 50;     // [N] at the centre, over one fixed step
+constexpr float kBlastHeight = 1.5f;  // [m] above the object's position
+constexpr float kBlastRadius = 5;     // [m] nothing beyond it is pushed
 
 // The loot's jump out onto the ground.
-constexpr float kItemJumpHeight = 4;      // [m]
-constexpr float kItemJumpDuration = 1;    // [s]
+constexpr float kItemJumpHeight = 4;    // [m]
+constexpr float kItemJumpDuration = 1;  // [s]
 
 // The spent broken model's layer, and how long it stays after the last hit.
 constexpr int kSpentDebrisLayer = 6;
@@ -34,7 +34,7 @@ constexpr float kSpentDebrisLifetime = 1;  // [s]
 // Growing back in: at once to a tenth of its size, a little over it, then settling.
 constexpr float kRegrowStartScale = 0.1f;
 constexpr float kRegrowOverScale = 1.25f;
-constexpr float kRegrowOverDuration = 0.15f;  // [s]
+constexpr float kRegrowOverDuration = 0.15f;    // [s]
 constexpr float kRegrowSettleDuration = 0.05f;  // [s]
 }  // namespace
 

@@ -29,14 +29,14 @@ class InteractableObject : public Component {
   // The broken model: its direct children are the `maxHealth` debris groups in the order they
   // break off; each group's children are pieces with a kinematic Rigidbody and a ResourcePiece.
   PrefabRef piecesPrefab;
-  PrefabRef itemPrefab;                   // the loot item (a ResourceItem) thrown out at each hit
-  Ref<GameObject> full;                   // the intact model
-  Ref<Collider> triggerCollider;          // the volume on layer 8 that the player meets
-  int32_t maxHealth = 1;                  // hits until spent [Limit: >= 1]
-  float recoveryTime = 0;                 // [s] from spent to whole again [Limit: >= 0]
-  Ref<render::ParticleSystem> particles;  // played at each hit
-  int32_t health = 0;                     // hits left, 0 to maxHealth
-  Ref<GameObject> pieces;                 // the copy of piecesPrefab of this cycle
+  PrefabRef itemPrefab;                    // the loot item (a ResourceItem) thrown out at each hit
+  Ref<GameObject> full;                    // the intact model
+  Ref<Collider> triggerCollider;           // the volume on layer 8 that the player meets
+  int32_t maxHealth = 1;                   // hits until spent [Limit: >= 1]
+  float recoveryTime = 0;                  // [s] from spent to whole again [Limit: >= 0]
+  Ref<render::ParticleSystem> particles;   // played at each hit
+  int32_t health = 0;                      // hits left, 0 to maxHealth
+  Ref<GameObject> pieces;                  // the copy of piecesPrefab of this cycle
   Ref<PlayerController> playerController;  // the player working on it; set when work starts
   float timeToRecover = 0;                 // [s] recovery countdown while spent
   bool isRecovering = false;               // spent and counting down

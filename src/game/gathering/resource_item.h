@@ -19,10 +19,10 @@ namespace eh::game {
 class ResourceItem : public Component {
  public:
   ResourceType resourceType = ResourceType::GOLD;
-  int32_t amount = 1;   // added to the balance on collection [Limit: >= 0]
-  float speed = 5;      // [m/s] at the start of the flight; grows during it [Limit: >= 0]
-  Ref<Collider> collider;  // the pickup collider, on a child on layer 9
-  float activateTimer = 1;  // [s] before the pickup collider is switched on [Limit: >= 0]
+  int32_t amount = 1;                   // added to the balance on collection [Limit: >= 0]
+  float speed = 5;                      // [m/s] at the start of the flight; grows during it [Limit: >= 0]
+  Ref<Collider> collider;               // the pickup collider, on a child on layer 9
+  float activateTimer = 1;              // [s] before the pickup collider is switched on [Limit: >= 0]
   Ref<audio::AudioSource> audioSource;  // the item's own source, if it has one (found when active)
   audio::ClipPtr landedSound;           // authored; nothing plays it
   Ref<GameObject> target;               // the player, once it has met the item

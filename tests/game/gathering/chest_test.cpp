@@ -84,7 +84,8 @@ TEST_F(ChestFixture, TheOpeningSoundsOnlyWithSoundOnAndPulsesOnlyWithBothOn) {
   StartGathering();
   float x = 0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.sound ? "sound on" : "sound off") + (c.vibrations ? ", vibrations on" : ", vibrations off"));
+    SCOPED_TRACE(std::string(c.sound ? "sound on" : "sound off") +
+                 (c.vibrations ? ", vibrations on" : ", vibrations off"));
     data().sound = c.sound;
     data().vibrations = c.vibrations;
     x += 5;

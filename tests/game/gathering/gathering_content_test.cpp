@@ -149,7 +149,8 @@ TEST_F(ShippedGathering, LevelOnesHarvestablesAreWholeInReachAndThrowTheirOwnLoo
 
 TEST_F(ShippedGathering, ThePlayerWalksAroundTreesAndRocksNotThroughThem) {
   StartShipped();
-  for (const char* name : {"World/Forest/Pine01", "World/Forest/Oak01", "World/Rocks/Rock01", "World/OreVeins/OreVein01"}) {
+  for (const char* name :
+       {"World/Forest/Pine01", "World/Forest/Oak01", "World/Rocks/Rock01", "World/OreVeins/OreVein01"}) {
     SCOPED_TRACE(name);
     const GameObject* obstacle = scene().Find(name);
     ASSERT_TRUE(obstacle);
@@ -179,7 +180,8 @@ TEST_F(ShippedGathering, LevelOnesChestsOpenAndThrowTheirCoinsBeforeTheyGo) {
     EXPECT_EQ(&chest.colider->gameObject(), &chest.gameObject());
     EXPECT_TRUE(chest.audioSource && chest.audioSource->clip);
     chest.Open();
-    ASSERT_TRUE(runner().RunUntil([&] { return Loot(ResourceType::GOLD).size() == static_cast<size_t>(chest.coinsAmount); }, 1.9));
+    ASSERT_TRUE(runner().RunUntil(
+        [&] { return Loot(ResourceType::GOLD).size() == static_cast<size_t>(chest.coinsAmount); }, 1.9));
     for (ResourceItem* coin : Loot(ResourceType::GOLD)) scene().Destroy(coin->gameObject());
     runner().Advance(2);
   }
@@ -213,7 +215,8 @@ TEST_F(ShippedGathering, APlayerFellsATreeAndCollectsItsLogsIntoTheBalanceThatOu
   const Ref<Tree> felled(tree->gameObject().GetComponent<Tree>());
   ASSERT_TRUE(runner().RunUntil([&] { return !felled->IsActive(); }, 3.0 * felled->maxHealth));
   EXPECT_EQ(Loot(ResourceType::WOOD).size() + static_cast<size_t>(Balance(ResourceType::WOOD)),
-            static_cast<size_t>(felled->maxHealth)) << "a log per blow, each worth 1";
+            static_cast<size_t>(felled->maxHealth))
+      << "a log per blow, each worth 1";
 
   // Logs that landed out of reach: the player walks over each once it can be picked up.
   runner().Advance(1.5);
@@ -224,9 +227,7 @@ TEST_F(ShippedGathering, APlayerFellsATreeAndCollectsItsLogsIntoTheBalanceThatOu
   }
   const int32_t logs = felled->maxHealth;
   EXPECT_EQ(Balance(ResourceType::WOOD), logs);
-  auto shown = [&] {
-    return scene().Find("HUD/Balance/Wood")->GetComponent<ResourceBlock>()->amount->text();
-  };
+  auto shown = [&] { return scene().Find("HUD/Balance/Wood")->GetComponent<ResourceBlock>()->amount->text(); };
   EXPECT_EQ(shown(), std::to_string(logs));
 
   runner().Advance(data().timeToSave + 0.1);

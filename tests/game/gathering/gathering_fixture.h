@@ -42,16 +42,18 @@ inline std::string TestBroken(int groups) {
   for (int g = 0; g < groups; ++g) {
     const std::string id = std::to_string(g);
     const float y = 2.5f - 0.8f * static_cast<float>(g);
-    children += std::string(g ? "," : "") + R"({"name": "G)" + id + R"(", "children": [)" + TestPiece("P" + id + "a", y) +
-                "," + TestPiece("P" + id + "b", y + 0.3f) + "]}";
+    children += std::string(g ? "," : "") + R"({"name": "G)" + id + R"(", "children": [)" +
+                TestPiece("P" + id + "a", y) + "," + TestPiece("P" + id + "b", y + 0.3f) + "]}";
   }
   return R"({"name": "Broken", "children": [)" + children + "]}";
 }
 
 inline std::string TestHarvestableTemplate(const std::string& kind, const std::string& type, const std::string& item) {
   return R"({"name": ")" + kind + R"(", "layer": 8, "components": [
-      {"type": ")" + kind + R"(", "objectType": ")" + type + R"(", "maxHealth": 3, "recoveryTime": 5,
-       "piecesPrefab": "test/broken3", "itemPrefab": ")" + item + R"(", "full": "./Full",
+      {"type": ")" +
+         kind + R"(", "objectType": ")" + type + R"(", "maxHealth": 3, "recoveryTime": 5,
+       "piecesPrefab": "test/broken3", "itemPrefab": ")" +
+         item + R"(", "full": "./Full",
        "triggerCollider": ".", "particles": "./Chips"},
       {"type": "SphereCollider", "isTrigger": true, "center": [0, 0.9, 0], "radius": 1}],
     "children": [
@@ -64,7 +66,8 @@ inline std::string TestHarvestableTemplate(const std::string& kind, const std::s
 inline std::string TestLoot(const std::string& type, int amount, bool withSound) {
   const std::string sound = withSound ? R"(, {"type": "AudioSource", "clip": "chop", "playOnAwake": true})" : "";
   return R"({"name": "Loot)" + type + R"(", "components": [
-      {"type": "ResourceItem", "resourceType": ")" + type + R"(", "amount": )" + std::to_string(amount) +
+      {"type": "ResourceItem", "resourceType": ")" +
+         type + R"(", "amount": )" + std::to_string(amount) +
          R"(, "speed": 4, "collider": "./Pickup", "activateTimer": 1})" + sound + R"(],
     "children": [{"name": "Pickup", "layer": 9, "components": [
       {"type": "SphereCollider", "isTrigger": true, "center": [0, 0.3, 0], "radius": 0.5}]}]})";

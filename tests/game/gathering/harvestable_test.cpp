@@ -142,8 +142,8 @@ TEST_F(GatheringFixture, RecoveryCountsFixedStepsAndStandsStillWhileThePauseLast
 }
 
 struct RegrowCase {
-  float scale;         // the level's size for the object
-  bool hitDuringPop;   // a blow lands while it grows back
+  float scale;        // the level's size for the object
+  bool hitDuringPop;  // a blow lands while it grows back
 };
 
 TEST_F(GatheringFixture, RegrowingPopsAndEndsOnTheObjectsOwnSize) {
@@ -184,7 +184,8 @@ TEST_F(GatheringFixture, LootJumpsOutOntoTheGroundWithinTwoMetres) {
   InteractableObject& rock = PlaceHarvestable("test/rock", at);
   for (int i = 0; i < 3; ++i) rock.Interact();
   runner().Advance(0.5);
-  for (ResourceItem* item : Loot(ResourceType::ORE)) EXPECT_GT(item->transform().position().y, at.y + 1) << "in the air";
+  for (ResourceItem* item : Loot(ResourceType::ORE))
+    EXPECT_GT(item->transform().position().y, at.y + 1) << "in the air";
   runner().Advance(0.56);
   for (ResourceItem* item : Loot(ResourceType::ORE)) {
     const vec3 p = item->transform().position();

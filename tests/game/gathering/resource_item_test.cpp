@@ -107,8 +107,8 @@ TEST_F(GatheringFixture, ItemsPulseAndSoundOnlyWithTheirSwitchesOn) {
     bool pulsesWhenThrown;  // with vibrations on
   };
   const Case cases[] = {
-      {"test/coin", ResourceType::GOLD, false}, {"test/log", ResourceType::WOOD, true},
-      {"test/stone", ResourceType::STONE, true}, {"test/ore", ResourceType::ORE, false},
+      {"test/coin", ResourceType::GOLD, false},   {"test/log", ResourceType::WOOD, true},
+      {"test/stone", ResourceType::STONE, true},  {"test/ore", ResourceType::ORE, false},
       {"test/plank", ResourceType::PLANK, false}, {"test/ingot", ResourceType::INGOT, false},
   };
   StartGathering();
