@@ -130,9 +130,11 @@ TEST_F(ChestFixture, ALevelChestPaysItsCoinsAndTheWaveChestThePendingReward) {
     // Each coin adds its own amount to the gold once the player picks it up.
     const int32_t gold = Balance(ResourceType::GOLD);
     runner().Advance(test::kPickupDelay);
-    for (ResourceItem* coin : coins) {
-      const Ref<GameObject> item(coin->gameObject());
-      player().transform().SetPosition(coin->transform().position());
+    std::vector<Ref<GameObject>> lying;
+    for (ResourceItem* coin : coins) lying.emplace_back(coin->gameObject());
+    for (const Ref<GameObject>& item : lying) {
+      if (!item) continue;  // picked up on the way to another
+      player().transform().SetPosition(item->transform().position());
       ASSERT_TRUE(runner().RunUntil([&] { return !item; }, 1));
     }
     EXPECT_EQ(Balance(ResourceType::GOLD), gold + static_cast<int32_t>(c.coins));

@@ -220,9 +220,11 @@ TEST_F(ShippedGathering, APlayerFellsATreeAndCollectsItsLogsIntoTheBalanceThatOu
 
   // Logs that landed out of reach: the player walks over each once it can be picked up.
   runner().Advance(1.5);
-  for (ResourceItem* log : Loot(ResourceType::WOOD)) {
-    const Ref<GameObject> item(log->gameObject());
-    player().transform().SetPosition(log->transform().position());
+  std::vector<Ref<GameObject>> lying;
+  for (ResourceItem* log : Loot(ResourceType::WOOD)) lying.emplace_back(log->gameObject());
+  for (const Ref<GameObject>& item : lying) {
+    if (!item) continue;  // picked up on the way to another
+    player().transform().SetPosition(item->transform().position());
     ASSERT_TRUE(runner().RunUntil([&] { return !item; }, 1));
   }
   const int32_t logs = felled->maxHealth;
