@@ -40,8 +40,6 @@ class Chest : public Component, public anim::AnimationEventReceiver {
   // The opening's timeline after the animation has started.
   Routine Die();
 
-  bool isOpened() const { return opened_; }
-
  private:
   bool opened_ = false;
 };
