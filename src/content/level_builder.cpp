@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "content/content.h"
+#include "content/level_physics.h"
 #include "content/object_builder.h"
 #include "engine/core/log.h"
 #include "engine/nav/nav_mesh_surface.h"
@@ -30,12 +31,18 @@ float LevelBuilder::Step(Scene& scene) {
         json_ = Json::object();
       }
       for (auto it = json_.begin(); it != json_.end(); ++it) {
-        if (it.key() != "name" && it.key() != "objects") Fail(path_ + ": /" + it.key() + ": unknown level key");
+        if (it.key() != "name" && it.key() != "objects" && it.key() != "physics") {
+          Fail(path_ + ": /" + it.key() + ": unknown level key (name, physics, objects)");
+        }
       }
       if (json_.contains("name") && json_["name"].is_string()) name_ = json_["name"].get<std::string>();
       if (!json_.contains("objects") || !json_["objects"].is_array()) {
         if (!json_.contains("objects")) Fail(path_ + ": /objects: a level needs a list of objects");
         json_["objects"] = Json::array();
+      }
+      if (json_.contains("physics")) {
+        ReadContext c(path_, errors_);
+        ReadLevelPhysics(json_["physics"], scene, c);
       }
       stage_ = 1;
       return 0.1f;

@@ -5,6 +5,9 @@
 #include <string>
 
 #include "content/content.h"
+#include "engine/audio/clip_library.h"
+#include "engine/haptics/haptics.h"
+#include "engine/input/input.h"
 #include "engine/core/runner.h"
 #include "engine/save/store.h"
 #include "game/core/game_data.h"
@@ -25,6 +28,8 @@ class LevelFixture {
   game::PlayerData& data() { return *game::PlayerData::playerData; }
   game::GameData& gameData() { return *game::GameData::gameData; }
   content::Content& content() { return *content_; }
+  input::Input& input() { return *runner_->engine().GetService<input::Input>(); }
+  haptics::Haptics& haptics() { return *runner_->engine().GetService<haptics::Haptics>(); }
 
   void WriteLevel(int n, const std::string& json) { dir_.Write("levels/level" + std::to_string(n) + ".json", json); }
   void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
@@ -36,6 +41,11 @@ class LevelFixture {
     content_ = std::make_unique<content::Content>(dir_.str());
     runner_ = std::make_unique<Runner>(options);
     runner_->engine().SetService<save::Store>(store_);
+    // The services of the game's headless run: clips made on first use, pulses only recorded,
+    // and the joystick that tests push through input().
+    runner_->engine().SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
+    runner_->engine().SetService(std::make_shared<haptics::Haptics>());
+    runner_->engine().SetService(std::make_shared<input::Input>());
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });
     runner_->engine().LoadScene(n);
     runner_->Frame();

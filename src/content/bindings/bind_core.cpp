@@ -2,13 +2,19 @@
 #include "content/bindings/game_records.h"
 #include "content/template_library.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/render/camera.h"
 #include "game/core/game_data.h"
+#include "game/player/camera_movement.h"
+#include "game/player/player_canvas.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
+#include "game/player/player_audio_manager.h"
+#include "game/player/player_controller.h"
+#include "game/player/player_movement.h"
 #include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/joystick_display.h"
@@ -22,6 +28,7 @@ void BindCore(ComponentRegistry& r) {
   pd.Add("isDebug", &PlayerData::isDebug);
   pd.Add("tutorialOff", &PlayerData::tutorialOff);
   pd.Add("timeToSave", &PlayerData::timeToSave);
+  pd.Add("playerCanvas", &PlayerData::playerCanvas);
   pd.AddRule([](const PlayerData& d, ReadContext& c) {
     if (d.timeToSave < 0) c.Error("timeToSave is 0 or more seconds");
   });
@@ -51,6 +58,11 @@ void BindCore(ComponentRegistry& r) {
 
   using game::GameData;
   auto& gd = r.Register<GameData>("GameData");
+  gd.Add("playerController", &GameData::playerController);
+  gd.Add("playerMovement", &GameData::playerMovement);
+  gd.Add("playerAudioManager", &GameData::playerAudioManager);
+  gd.Add("cameraMovement", &GameData::cameraMovement);
+  gd.Add("mainCamera", &GameData::mainCamera);
   gd.Add("onTopCamera", &GameData::onTopCamera);
   gd.Add("buildingSlots", &GameData::buildingSlots);
   gd.Add("buildingPrefabs", &GameData::buildingPrefabs);

@@ -4,11 +4,15 @@ namespace eh::content {
 
 void BindAll(ComponentRegistry& r) {
   BindEngine(r);
+  BindPhysics(r);
+  BindAudio(r);
   BindUi(r);
   BindRender(r);
   BindCore(r);
+  BindCamera(r);
   BindEconomy(r);
   BindGathering(r);
+  BindPlayer(r);
 }
 
 }  // namespace eh::content

@@ -5,11 +5,15 @@
 namespace eh::content {
 
 void BindEngine(ComponentRegistry& r);
+void BindPhysics(ComponentRegistry& r);
+void BindAudio(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
 void BindRender(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
+void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
+void BindPlayer(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);

@@ -10,6 +10,8 @@
 #include "game/core/singleton.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
+#include "game/player/player_audio_manager.h"
+#include "game/player/player_canvas.h"
 #include "game/ui/gui_controller.h"
 
 namespace eh::game {
@@ -51,6 +53,11 @@ void PlayerData::FixedUpdate() {
 void PlayerData::BalanceChanged(ResourceType _type, int32_t _amount) {
   resourcesBalance[static_cast<size_t>(Index(_type))] += _amount;
   if (GUIController* gui = GUIController::guiController.get()) gui->UpdateBalance(_type);
+  if (_amount >= 1) {
+    if (PlayerCanvas* canvas = playerCanvas.get()) canvas->NewResource(_type, _amount);
+    const GameData* gameData = GameData::gameData.get();
+    if (PlayerAudioManager* audio = gameData ? gameData->playerAudioManager.get() : nullptr) audio->CollectResource(_type);
+  }
   isSaved = false;
   timerToSave = timeToSave;
 }
