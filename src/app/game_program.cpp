@@ -1,5 +1,7 @@
 #include "app/game_program.h"
 
+#include "app/autoplay/bot.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "engine/haptics/sdl_haptic_device.h"
 #include "engine/input/input.h"
 #include "engine/input/sdl_input.h"
+#include "engine/render/screen.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
@@ -51,7 +54,9 @@ int RunValidate(const AppOptions& options) {
   return 0;
 }
 
-GameProgram::GameProgram(AppOptions options) : options_(std::move(options)) {}
+GameProgram::GameProgram(AppOptions options) : options_(std::move(options)) {
+  if (options_.autoplay) bot_ = std::make_unique<autoplay::Bot>(options_.seed, stdout);
+}
 GameProgram::~GameProgram() = default;
 
 bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
@@ -127,6 +132,9 @@ void GameProgram::OnEvent(const SDL_Event& event) {
 
 void GameProgram::BeforeFrame(Engine& engine, const render::Window* window) {
   if (window && sdlInput_) sdlInput_->SetWindowSize(window->windowSize(), window->drawableSize());
+  // Without a window nothing draws the UI, so its layout learns the screen here.
+  ui::UiSystem::Of(engine.scene()).SetScreenSize(glm::vec2(render::GetScreen(engine).size));
+  if (bot_) bot_->Step(engine);
   // Presses the UI took go on to it as moves and releases.
   ui::UiInput& uiInput = ui::UiInput::Of(engine.scene());
   for (const input::PointerEvent& e : engine.GetService<input::Input>()->pointerEvents()) {
@@ -135,6 +143,10 @@ void GameProgram::BeforeFrame(Engine& engine, const render::Window* window) {
     if (e.phase == input::PointerEvent::Phase::Up) uiInput.PointerUp(e.position, static_cast<int>(e.pointer));
   }
   engine.GetService<haptics::Haptics>()->Update(engine.time().unscaledTime);
+}
+
+void GameProgram::Finish(Engine& engine) {
+  if (bot_) bot_->Finish(engine);
 }
 
 void GameProgram::BuildUi(Scene& scene, const render::Screen& screen, render::UiDrawList& out) {

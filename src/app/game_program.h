@@ -12,6 +12,9 @@
 namespace eh::input {
 class SdlInput;
 }
+namespace eh::app::autoplay {
+class Bot;
+}
 
 namespace eh::app {
 
@@ -35,6 +38,7 @@ class GameProgram final : public Program {
   void OnEvent(const SDL_Event& event) override;
   void BeforeFrame(Engine& engine, const render::Window* window) override;
   void BuildUi(Scene& scene, const render::Screen& screen, render::UiDrawList& out) override;
+  void Finish(Engine& engine) override;
 
   content::Content& content() { return *content_; }
   save::Store& store() { return *store_; }
@@ -44,6 +48,7 @@ class GameProgram final : public Program {
   std::unique_ptr<content::Content> content_;
   std::shared_ptr<save::Store> store_;
   std::unique_ptr<input::SdlInput> sdlInput_;
+  std::unique_ptr<autoplay::Bot> bot_;  // --autoplay
 };
 
 }  // namespace eh::app

@@ -29,6 +29,8 @@ class Program {
   virtual void BeforeFrame(Engine&, const render::Window*) {}
   // Fills the frame's (empty) UI draw list, after Engine::Frame.
   virtual void BuildUi(Scene&, const render::Screen&, render::UiDrawList&) {}
+  // The run is over (window closed, --seconds reached).
+  virtual void Finish(Engine&) {}
 };
 
 }  // namespace eh::app

@@ -78,12 +78,14 @@ std::optional<int> RunWindowed(const AppOptions& options, Program& program) {
       }
       std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width, shot.height,
                   renderer->stats().drawCalls);
+      program.Finish(engine);
       return 0;
     }
     window->Present();
     if (done) break;
     if (!window->vsync() && !capture) std::this_thread::sleep_until(now + kFrameCapWithoutVsync);
   }
+  program.Finish(engine);
   return 0;
 }
 
@@ -102,6 +104,7 @@ int RunHeadless(const AppOptions& options, Program& program) {
     program.BeforeFrame(engine, nullptr);
     engine.Frame(kFrameTime);
   }
+  program.Finish(engine);
   const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
   std::printf("headless: %.2f s game time, %lld frames, %lld fixed steps, %.3f s wall\n", engine.time().time,
               static_cast<long long>(engine.time().frameCount), static_cast<long long>(engine.time().fixedStepCount),

@@ -1,0 +1,339 @@
+#include "app/autoplay/bot.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/input/input.h"
+#include "engine/render/screen.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_system.h"
+#include "game/core/game_data.h"
+#include "game/core/player_data.h"
+#include "game/economy/building.h"
+#include "game/economy/building_area.h"
+#include "game/economy/building_slot.h"
+#include "game/gathering/chest.h"
+#include "game/gathering/interactable_object.h"
+#include "game/gathering/resource_item.h"
+#include "game/player/player_controller.h"
+#include "game/ui/gui_controller.h"
+#include "game/ui/turret_card.h"
+#include "game/ui/turret_panel.h"
+
+namespace eh::app::autoplay {
+namespace {
+
+using game::ResourceType;
+
+constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;    // [s] no task runs longer
+constexpr float kHarvestReach = 1.3f;  // [m] from the harvestable's middle, where work starts
+
+template <class T>
+std::vector<T*> Active(Scene& scene) {
+  std::vector<T*> out;
+  for (GameObject* root : scene.roots()) {
+    for (T* t : root->GetComponentsInChildren<T>()) out.push_back(t);
+  }
+  return out;
+}
+
+float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
+
+ResourceType Yield(game::ObjectType type) {
+  switch (type) {
+    case game::ObjectType::TREE: return ResourceType::WOOD;
+    case game::ObjectType::ROCK: return ResourceType::STONE;
+    default: return ResourceType::ORE;
+  }
+}
+
+// "GunTower" -> "gun tower"
+std::string Spoken(const std::string& title) {
+  std::string out;
+  for (size_t i = 0; i < title.size(); ++i) {
+    const char c = title[i];
+    if (std::isupper(static_cast<unsigned char>(c)) && i > 0) out += ' ';
+    out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return out;
+}
+
+// What a zone still asks, by resource, against what the player carries.
+struct Need {
+  int32_t missing[game::kResourceTypeCount] = {};
+  bool anyDeliverable = false;  // the player carries something the zone asks
+  int32_t totalLeft = 0;
+};
+
+Need NeedOf(const game::BuildingArea& zone, const game::PlayerData& data) {
+  Need need;
+  const game::Building* b = zone.building.get();
+  if (!b) return need;
+  int32_t asked[game::kResourceTypeCount] = {};
+  for (size_t i = 0; i < zone.resourceLeft.size() && i < b->resourceTypes.size(); ++i) {
+    const int32_t left = std::max(0, zone.resourceLeft[i]);
+    asked[game::Index(b->resourceTypes[i])] += left;
+    need.totalLeft += left;
+  }
+  for (int t = 0; t < game::kResourceTypeCount; ++t) {
+    const int32_t have = data.resourcesBalance[static_cast<size_t>(t)];
+    need.missing[t] = std::max(0, asked[t] - have);
+    need.anyDeliverable |= asked[t] > 0 && have > 0;
+  }
+  return need;
+}
+
+bool Complete(const Need& n) {
+  return std::all_of(std::begin(n.missing), std::end(n.missing), [](int32_t m) { return m == 0; });
+}
+
+}  // namespace
+
+Bot::Bot(uint64_t seed, std::FILE* out) : random_(seed), milestones_(out) {}
+
+void Bot::Avoid(const Ref<GameObject>& target, double now) {
+  if (GameObject* o = target.get()) avoid_[o->handle().index] = now + kAvoidFor;
+}
+
+bool Bot::Avoided(const GameObject& target, double now) const {
+  auto it = avoid_.find(target.handle().index);
+  return it != avoid_.end() && it->second > now;
+}
+
+void Bot::NoteLevels(double now) {
+  const game::PlayerData& data = *game::PlayerData::playerData;
+  for (const auto& [key, level] : data.buildingLevels) {
+    auto seen = levels_.find(key);
+    const bool placed = key.find('_') != std::string::npos;
+    const size_t cut = key.find('_', key.find('_') + 1);
+    const std::string slot = placed && cut != std::string::npos ? key.substr(0, cut) : key;
+    const std::string name = placed && cut != std::string::npos ? Spoken(key.substr(cut + 1)) : Spoken(key);
+    const std::string who = placed ? slot + " " + name : name;
+    if (seen == levels_.end()) {
+      if (levelSeen_ && placed) milestones_.Note(now, who + " placed");
+    } else if (level != seen->second) {
+      std::string what;
+      if (key == "Firework") {
+        what = level == 1 && seen->second == 0 ? "firework built"
+               : level == 2                    ? "firework loaded"
+                                               : "firework launched";
+      } else {
+        what = seen->second == 0 ? who + " built" : who + " upgraded to level " + std::to_string(level);
+      }
+      milestones_.Note(now, what);
+    }
+    levels_[key] = level;
+  }
+  levelSeen_ = true;
+}
+
+bool Bot::TapTurretCard(Engine& engine) {
+  game::GUIController* gui = game::GUIController::guiController.get();
+  game::TurretPanel* panel = gui ? gui->turretPanel.get() : nullptr;
+  if (!panel || !panel->gameObject().activeInHierarchy()) return false;
+  // The gun tower if it can be chosen, else the first card that can.
+  ui::Button* pick = nullptr;
+  for (const Ref<game::TurretCard>& ref : panel->turretCards) {
+    game::TurretCard* card = ref.get();
+    ui::Button* button = card ? card->button.get() : nullptr;
+    if (!button || !button->interactable() || !button->isActiveAndEnabled()) continue;
+    std::string title = card->title ? card->title->text() : "";
+    std::transform(title.begin(), title.end(), title.begin(), [](unsigned char c) { return std::tolower(c); });
+    const bool gun = title.find("gun") != std::string::npos && title.find("machine") == std::string::npos;
+    if (gun || !pick) pick = button;
+    if (gun) break;
+  }
+  if (!pick) return false;
+  auto* rect = pick->gameObject().GetComponent<ui::RectTransform>();
+  const ui::Canvas* canvas = pick->gameObject().GetComponentInParent<ui::Canvas>();
+  if (!rect || !canvas) return false;
+  const auto corners = rect->GetCanvasCorners();
+  const vec2 screen = vec2(render::GetScreen(engine).size);
+  finger_->Tap((corners[0] + corners[2]) * 0.5f * canvas->ScaleFactor(screen));
+  return true;
+}
+
+Bot::Task Bot::Choose(Engine& engine) {
+  Scene& scene = engine.scene();
+  const double now = engine.time().time;
+  game::GameData& g = *game::GameData::gameData;
+  const game::PlayerData& data = *game::PlayerData::playerData;
+  const vec3 me = g.playerController->transform().position();
+  auto task = [now](Kind kind, GameObject& target, std::string label) {
+    return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
+  };
+
+  // Loot on the ground that can be picked up: a person grabs it on the way.
+  game::ResourceItem* nearest = nullptr;
+  float best = kLootReach;
+  for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
+    if (item->target || Avoided(item->gameObject(), now)) continue;
+    const float d = Flat(item->transform().position(), me);
+    if (d < best) best = d, nearest = item;
+  }
+  if (nearest) return task(Kind::PickLoot, nearest->gameObject(), "loot");
+
+  // The goals in order: the campfire, the firework (and its refill), the first turret slot,
+  // then anything else on offer, cheapest first.
+  std::vector<game::BuildingArea*> zones;
+  GameObject* selectZone = nullptr;
+  for (game::BuildingSlot* slot : g.Slots()) {
+    if (!slot->gameObject().activeInHierarchy()) continue;
+    if (GameObject* b = slot->assignedBuilding.get()) {
+      auto* building = b->GetComponent<game::Building>();
+      if (!building) continue;
+      game::BuildingArea* zone = building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
+      if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
+    } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
+      if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
+    }
+  }
+  auto rank = [&](game::BuildingArea* z) {
+    const std::string& key = z->building->buildingTitle;
+    if (key == "Campfire") return 0;
+    if (key == "Firework") return 1;
+    if (key.rfind("TURRET_Slot_1_", 0) == 0) return 2;
+    return 3;
+  };
+  std::stable_sort(zones.begin(), zones.end(), [&](game::BuildingArea* a, game::BuildingArea* b) {
+    const int ra = rank(a), rb = rank(b);
+    if (ra != rb) return ra < rb;
+    return NeedOf(*a, data).totalLeft < NeedOf(*b, data).totalLeft;
+  });
+
+  for (game::BuildingArea* zone : zones) {
+    // A slot waiting for its gun tower comes before the upgrades.
+    if (rank(zone) == 3 && selectZone) break;
+    const Need need = NeedOf(*zone, data);
+    if (need.totalLeft <= 0) continue;
+    if (Complete(need)) return task(Kind::Deliver, zone->gameObject(), "pay " + zone->building->buildingTitle);
+    // Gather the first missing resource, where it can be had.
+    for (int t = 0; t < game::kResourceTypeCount; ++t) {
+      if (need.missing[t] == 0) continue;
+      const auto type = game::ResourceAt(t);
+      GameObject* source = nullptr;
+      float nearestSource = 1e9f;
+      if (type == ResourceType::GOLD) {
+        for (game::Chest* chest : Active<game::Chest>(scene)) {
+          if (chest->isOpened() || Avoided(chest->gameObject(), now)) continue;
+          const float d = Flat(chest->transform().position(), me);
+          if (d < nearestSource) nearestSource = d, source = &chest->gameObject();
+        }
+        if (source) return task(Kind::OpenChest, *source, "open chest");
+      } else {
+        for (game::InteractableObject* h : Active<game::InteractableObject>(scene)) {
+          if (!h->IsActive() || Yield(h->objectType) != type || Avoided(h->gameObject(), now)) continue;
+          const float d = Flat(h->transform().position(), me);
+          if (d < nearestSource) nearestSource = d, source = &h->gameObject();
+        }
+        if (source) return task(Kind::Harvest, *source, "gather " + std::string(game::NameOf(type)));
+      }
+    }
+    // Nothing left to gather for it now: pay what there is, then move on.
+    if (need.anyDeliverable) return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
+  }
+  if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
+  return Task{Kind::Wait, {}, "wait", now + 1.0};
+}
+
+bool Bot::Run(Engine& engine, Task& task) {
+  Scene& scene = engine.scene();
+  const double now = engine.time().time;
+  if (now > task.until) {
+    if (task.kind != Kind::Wait) Avoid(task.target, now);
+    return false;
+  }
+  if (task.kind == Kind::Wait) return true;
+  GameObject* target = task.target.get();
+  if (!target || !target->activeInHierarchy()) return false;
+  game::PlayerController& pc = *game::GameData::gameData->playerController;
+  const vec3 me = pc.transform().position();
+  const vec3 at = target->transform().position();
+  const game::PlayerData& data = *game::PlayerData::playerData;
+
+  float reach = 0.35f;
+  switch (task.kind) {
+    case Kind::Harvest: {
+      auto* h = target->GetComponent<game::InteractableObject>();
+      if (!h || !h->IsActive()) return false;
+      reach = kHarvestReach;
+      break;
+    }
+    case Kind::PickLoot: {
+      auto* item = target->GetComponent<game::ResourceItem>();
+      if (!item || item->target) return false;  // flying to the player already
+      break;
+    }
+    case Kind::OpenChest: {
+      auto* chest = target->GetComponent<game::Chest>();
+      if (!chest || chest->isOpened()) return false;
+      break;
+    }
+    case Kind::Deliver: {
+      auto* zone = target->GetComponent<game::BuildingArea>();
+      if (!zone || NeedOf(*zone, data).totalLeft <= 0 || !NeedOf(*zone, data).anyDeliverable) return false;
+      reach = 0.4f;
+      break;
+    }
+    default:
+      reach = 0.4f;
+      break;
+  }
+
+  if (walker_->state() != Walker::State::Walking || glm::distance(walker_->goal(), at) > 0.05f) {
+    if (Flat(me, at) > reach) walker_->GoTo(scene, at, reach);
+  }
+  const vec2 screen = vec2(render::GetScreen(engine).size);
+  const Walker::State state = walker_->Step(scene, me, now, {screen.x * 0.5f, screen.y * 0.22f});
+  if (state == Walker::State::Stuck) {
+    LogDebug("autoplay: cannot reach {} ({})", target->name(), task.label);
+    Avoid(task.target, now);
+    walker_->Stop();
+    return false;
+  }
+  return true;  // standing: the game does the rest (work, delivery, the panel)
+}
+
+void Bot::Step(Engine& engine) {
+  game::GameData* g = game::GameData::gameData.get();
+  game::PlayerData* data = game::PlayerData::playerData.get();
+  if (!input_) {
+    input_ = engine.GetService<input::Input>();
+    if (!input_) return;
+    finger_ = std::make_unique<Finger>(*input_);
+    walker_ = std::make_unique<Walker>(*finger_);
+  }
+  if (!g || !data || !g->playerController || !g->playerController->enabled()) {
+    finger_->Lift();  // the loading screen, a camera flight, a popup: hands off
+    return;
+  }
+  NoteLevels(engine.time().time);
+  if (TapTurretCard(engine)) return;
+  if (task_.kind == Kind::None || !Run(engine, task_)) {
+    walker_->Stop();
+    task_ = Choose(engine);
+    LogDebug("autoplay: {}", task_.label);
+    Run(engine, task_);
+  }
+}
+
+void Bot::Finish(Engine& engine) {
+  std::string outcome = "stopped";
+  if (game::PlayerData* data = game::PlayerData::playerData.get()) {
+    outcome.clear();
+    for (const auto& [key, level] : data->buildingLevels) {
+      if (level > 0) outcome += (outcome.empty() ? "" : ", ") + key + " " + std::to_string(level);
+    }
+    if (outcome.empty()) outcome = "nothing built";
+  }
+  milestones_.Summary(engine.time().time, outcome);
+}
+
+}  // namespace eh::app::autoplay

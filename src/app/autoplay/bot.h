@@ -1,0 +1,73 @@
+#pragma once
+// `emberhold --autoplay`: a bot that plays the level like a person. It looks at the scene
+// through GameData and the public state of the game's components (what a player sees: which
+// zones ask for what, what is carried, where trees and loot are), and acts only through the
+// on-screen joystick and by tapping buttons. It never calls a game operation, never changes the
+// balance or the progress record and never reads the save store.
+//
+// Its plan, goal by goal: the campfire, the firework, the firework's refill, a gun tower on the
+// first turret slot, then whatever else can be built or upgraded. For each goal it works out
+// what is missing, gathers it (chopping, mining, opening chests, picking up loot), then walks
+// into the zone and stands still until it is paid.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/autoplay/finger.h"
+#include "app/autoplay/milestones.h"
+#include "app/autoplay/walker.h"
+#include "engine/core/random.h"
+#include "engine/core/ref.h"
+
+namespace eh {
+class Engine;
+class GameObject;
+}  // namespace eh
+
+namespace eh::game {
+class DeliveryZone;
+}
+
+namespace eh::app::autoplay {
+
+class Bot {
+ public:
+  // Milestones go to `out` (nullptr: nowhere). The same seed gives the same run.
+  Bot(uint64_t seed, std::FILE* out);
+
+  // Once a frame, before the engine's frame: looks, decides, moves the finger.
+  void Step(Engine& engine);
+  // The last summary line.
+  void Finish(Engine& engine);
+
+  const Milestones& milestones() const { return milestones_; }
+
+ private:
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Wait };
+  struct Task {
+    Kind kind = Kind::None;
+    Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
+    std::string label;       // for the log at debug level
+    double until = 0;        // [s] game time a Wait ends, or a task gives up
+  };
+
+  void NoteLevels(double now);
+  Task Choose(Engine& engine);
+  bool Run(Engine& engine, Task& task);  // false once the task is over
+  bool TapTurretCard(Engine& engine);
+  void Avoid(const Ref<GameObject>& target, double now);
+  bool Avoided(const GameObject& target, double now) const;
+
+  Random random_;
+  Milestones milestones_;
+  std::unique_ptr<Finger> finger_;
+  std::unique_ptr<Walker> walker_;
+  input::Input* input_ = nullptr;
+  Task task_;
+  std::map<std::string, int32_t> levels_;  // building levels as last seen
+  std::map<uint32_t, double> avoid_;        // handle index -> until [s]
+  bool levelSeen_ = false;
+};
+
+}  // namespace eh::app::autoplay
