@@ -33,7 +33,7 @@ BENCHMARK_CAPTURE(BM_SynthesizeClip, collect, "collect")->Unit(benchmark::kMilli
 
 void BM_JoystickDragFrame(benchmark::State& state) {
   eh::input::Input input;
-  input.pointerClaimedByUi = [](glm::vec2 p) { return p.x < 100 && p.y < 100; };
+  input.pointerClaimedByUi = [](eh::input::PointerId, glm::vec2 p) { return p.x < 100 && p.y < 100; };
   float x = 0;
   input.PointerDown(1, {400, 300});
   for (auto _ : state) {

@@ -94,7 +94,9 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   engine.SetService(std::make_shared<haptics::Haptics>(windowed ? haptics::SdlHapticDevice::Open() : nullptr));
   input::Input& in = engine.SetService(std::make_shared<input::Input>());
   // A press goes to the UI first; the joystick only gets what no button took.
-  in.pointerClaimedByUi = [&engine](glm::vec2 position) { return ui::UiInput::Of(engine.scene()).PointerDown(position); };
+  in.pointerClaimedByUi = [&engine](input::PointerId pointer, glm::vec2 position) {
+    return ui::UiInput::Of(engine.scene()).PointerDown(position, static_cast<int>(pointer));
+  };
   if (windowed) sdlInput_ = std::make_unique<input::SdlInput>(in);
 
   content::Content* content = session->content_.get();

@@ -17,6 +17,8 @@
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
+#include "game/economy/select_building_area.h"
+#include "engine/physics/collider.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
 #include "game/gathering/resource_item.h"
@@ -33,7 +35,6 @@ using game::ResourceType;
 constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
 constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
 constexpr double kTaskTimeout = 40;    // [s] no task runs longer
-constexpr float kHarvestReach = 1.3f;  // [m] from the harvestable's middle, where work starts
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -109,13 +110,18 @@ bool Bot::Avoided(const GameObject& target, double now) const {
 
 void Bot::NoteLevels(double now) {
   const game::PlayerData& data = *game::PlayerData::playerData;
+  const std::vector<game::BuildingSlot*> slots = game::GameData::gameData->Slots();
   for (const auto& [key, level] : data.buildingLevels) {
+    // A building placed into a slot is keyed "<slot id>_<title>": "TURRET_Slot_1 gun tower".
+    std::string who = Spoken(key);
+    bool placed = false;
+    for (const game::BuildingSlot* slot : slots) {
+      if (key.size() > slot->id.size() + 1 && key.rfind(slot->id + "_", 0) == 0) {
+        who = slot->id + " " + Spoken(key.substr(slot->id.size() + 1));
+        placed = true;
+      }
+    }
     auto seen = levels_.find(key);
-    const bool placed = key.find('_') != std::string::npos;
-    const size_t cut = key.find('_', key.find('_') + 1);
-    const std::string slot = placed && cut != std::string::npos ? key.substr(0, cut) : key;
-    const std::string name = placed && cut != std::string::npos ? Spoken(key.substr(cut + 1)) : Spoken(key);
-    const std::string who = placed ? slot + " " + name : name;
     if (seen == levels_.end()) {
       if (levelSeen_ && placed) milestones_.Note(now, who + " placed");
     } else if (level != seen->second) {
@@ -156,7 +162,9 @@ bool Bot::TapTurretCard(Engine& engine) {
   if (!rect || !canvas) return false;
   const auto corners = rect->GetCanvasCorners();
   const vec2 screen = vec2(render::GetScreen(engine).size);
-  finger_->Tap((corners[0] + corners[2]) * 0.5f * canvas->ScaleFactor(screen));
+  const vec2 at = (corners[0] + corners[2]) * 0.5f * canvas->ScaleFactor(screen);
+  LogDebug("autoplay: tap {} at {} {}", pick->gameObject().name(), at.x, at.y);
+  finger_->Tap(at);
   return true;
 }
 
@@ -196,10 +204,10 @@ Bot::Task Bot::Choose(Engine& engine) {
     }
   }
   auto rank = [&](game::BuildingArea* z) {
-    const std::string& key = z->building->buildingTitle;
-    if (key == "Campfire") return 0;
-    if (key == "Firework") return 1;
-    if (key.rfind("TURRET_Slot_1_", 0) == 0) return 2;
+    const game::Building& b = *z->building;
+    if (b.buildingTitle == "Campfire" && b.buildingLevel == 0) return 0;
+    if (b.buildingTitle == "Firework") return 1;  // its build, then its refill
+    if (b.buildingTitle.rfind("TURRET_Slot_1_", 0) == 0 && b.buildingLevel == 0) return 2;
     return 3;
   };
   std::stable_sort(zones.begin(), zones.end(), [&](game::BuildingArea* a, game::BuildingArea* b) {
@@ -222,7 +230,7 @@ Bot::Task Bot::Choose(Engine& engine) {
       float nearestSource = 1e9f;
       if (type == ResourceType::GOLD) {
         for (game::Chest* chest : Active<game::Chest>(scene)) {
-          if (chest->isOpened() || Avoided(chest->gameObject(), now)) continue;
+          if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
           const float d = Flat(chest->transform().position(), me);
           if (d < nearestSource) nearestSource = d, source = &chest->gameObject();
         }
@@ -258,12 +266,13 @@ bool Bot::Run(Engine& engine, Task& task) {
   const vec3 at = target->transform().position();
   const game::PlayerData& data = *game::PlayerData::playerData;
 
-  float reach = 0.35f;
+  // Where the task is: what a person sees when they are there.
+  bool there = false;
   switch (task.kind) {
     case Kind::Harvest: {
       auto* h = target->GetComponent<game::InteractableObject>();
       if (!h || !h->IsActive()) return false;
-      reach = kHarvestReach;
+      there = std::find(pc.targets.begin(), pc.targets.end(), task.target) != pc.targets.end();
       break;
     }
     case Kind::PickLoot: {
@@ -273,22 +282,33 @@ bool Bot::Run(Engine& engine, Task& task) {
     }
     case Kind::OpenChest: {
       auto* chest = target->GetComponent<game::Chest>();
-      if (!chest || chest->isOpened()) return false;
+      if (!chest || !chest->colider || !chest->colider->enabled()) return false;
       break;
     }
     case Kind::Deliver: {
       auto* zone = target->GetComponent<game::BuildingArea>();
-      if (!zone || NeedOf(*zone, data).totalLeft <= 0 || !NeedOf(*zone, data).anyDeliverable) return false;
-      reach = 0.4f;
+      if (!zone) return false;
+      const Need need = NeedOf(*zone, data);
+      if (need.totalLeft <= 0 || !need.anyDeliverable) return false;
+      there = zone->isPlayerInside;
+      break;
+    }
+    case Kind::SelectTurret: {
+      auto* select = target->GetComponent<game::SelectBuildingArea>();
+      auto* slot = select ? select->buildingSlot.get() : nullptr;
+      if (!select || (slot && slot->assignedBuilding)) return false;
+      there = select->isPlayerInside;
       break;
     }
     default:
-      reach = 0.4f;
       break;
   }
-
+  if (there) {
+    walker_->Stop();  // stand still: the game does the rest (work, delivery, the panel)
+    return true;
+  }
   if (walker_->state() != Walker::State::Walking || glm::distance(walker_->goal(), at) > 0.05f) {
-    if (Flat(me, at) > reach) walker_->GoTo(scene, at, reach);
+    walker_->GoTo(scene, at, 0.15f);
   }
   const vec2 screen = vec2(render::GetScreen(engine).size);
   const Walker::State state = walker_->Step(scene, me, now, {screen.x * 0.5f, screen.y * 0.22f});
@@ -310,12 +330,20 @@ void Bot::Step(Engine& engine) {
     finger_ = std::make_unique<Finger>(*input_);
     walker_ = std::make_unique<Walker>(*finger_);
   }
-  if (!g || !data || !g->playerController || !g->playerController->enabled()) {
-    finger_->Lift();  // the loading screen, a camera flight, a popup: hands off
+  // Nothing to do before a level has started (the loading screen).
+  const bool started = data && data->resourcesBalance.size() == static_cast<size_t>(game::kResourceTypeCount);
+  if (!g || !started || !g->playerController) {
+    finger_->Lift();
     return;
   }
   NoteLevels(engine.time().time);
+  // An open turret panel asks for a choice; otherwise hands off while the player is frozen
+  // (a camera flight, a popup).
   if (TapTurretCard(engine)) return;
+  if (!g->playerController->enabled()) {
+    finger_->Lift();
+    return;
+  }
   if (task_.kind == Kind::None || !Run(engine, task_)) {
     walker_->Stop();
     task_ = Choose(engine);

@@ -267,13 +267,15 @@ void Animator::FireEvents(double from, double to) {
 
 void Animator::Dispatch(const std::string& function) {
   bool handled = false;
+  bool receivers = false;  // a disabled receiver (a frozen player) hears nothing, by design
   for (size_t i = 0; i < gameObject().components().size(); ++i) {
     Component* c = gameObject().components()[i].get();
-    if (auto* receiver = dynamic_cast<AnimationEventReceiver*>(c); receiver && c->enabled()) {
-      handled |= receiver->OnAnimationEvent(function);
-    }
+    auto* receiver = dynamic_cast<AnimationEventReceiver*>(c);
+    if (!receiver) continue;
+    receivers = true;
+    if (c->enabled()) handled |= receiver->OnAnimationEvent(function);
   }
-  if (!handled && std::find(warnedEvents_.begin(), warnedEvents_.end(), function) == warnedEvents_.end()) {
+  if (!handled && !receivers && std::find(warnedEvents_.begin(), warnedEvents_.end(), function) == warnedEvents_.end()) {
     warnedEvents_.push_back(function);
     LogWarn("animator on '{}': no component answers the event '{}'", gameObject().name(), function);
   }

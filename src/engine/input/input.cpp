@@ -12,7 +12,7 @@ void Input::BeginFrame() {
 }
 
 void Input::PointerDown(PointerId pointer, glm::vec2 position) {
-  const bool claimed = pointerClaimedByUi && pointerClaimedByUi(position);
+  const bool claimed = pointerClaimedByUi && pointerClaimedByUi(pointer, position);
   if (claimed) {
     claimed_.push_back(pointer);
   } else {

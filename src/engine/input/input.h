@@ -45,9 +45,10 @@ class ActionBinding {
 
 class Input {
  public:
-  // Asked on every press with its screen position; true means a UI element took it. Empty
-  // until the UI sets it: then every press may start the joystick.
-  std::function<bool(glm::vec2 screenPosition)> pointerClaimedByUi;
+  // Asked on every press with its pointer and screen position; true means a UI element took it
+  // (its moves and release then go to the UI under the same pointer). Empty until the UI sets
+  // it: then every press may start the joystick.
+  std::function<bool(PointerId pointer, glm::vec2 screenPosition)> pointerClaimedByUi;
   // Radial dead zone of the gamepad stick [0..1): worn sticks rest a little off centre.
   float padDeadZone = 0.2f;
 

@@ -116,7 +116,7 @@ TEST(Joystick, GamepadStickHasARadialDeadZone) {
 TEST(Joystick, PressClaimedByTheUiNeverMovesTheJoystick) {
   Input input;
   // A button in the lower left corner.
-  input.pointerClaimedByUi = [](glm::vec2 p) { return p.x < 100 && p.y < 100; };
+  input.pointerClaimedByUi = [](input::PointerId, glm::vec2 p) { return p.x < 100 && p.y < 100; };
   input.PointerDown(kFinger, {50, 50});
   input.PointerMove(kFinger, {400, 50});
   EXPECT_FALSE(input.joystick().held());
