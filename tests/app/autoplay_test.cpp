@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+
+#include "engine/save/store.h"
+#include "support/temp_dir.h"
+
+namespace eh::app {
+namespace {
+
+std::string Play(const std::string& args) {
+  const std::string cmd = std::string(EH_EXECUTABLE) + " " + args + " 2>/dev/null";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[512];
+  while (fgets(buf, sizeof buf, pipe)) out += buf;
+  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
+  return out;
+}
+
+// The milestone lines without their wall times and speed, which differ from run to run.
+std::string GameTimes(const std::string& out) {
+  std::istringstream in(out);
+  std::string line, kept;
+  while (std::getline(in, line)) {
+    if (line.rfind("autoplay:", 0) != 0) continue;
+    const size_t wall = line.find(" s wall");
+    const size_t comma = line.rfind(',', wall);
+    if (wall != std::string::npos) line = line.substr(0, comma) + line.substr(wall + 7);
+    if (const size_t speed = line.find(" ("); speed != std::string::npos) line.erase(speed, line.find(')') - speed + 1);
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+TEST(Autoplay, BuildsCampfireFireworkAndGunTowerOnAFreshSave) {
+  test::TempDir dir;
+  const std::string db = (dir.path() / "run.db").string();
+  const std::string out = Play("--headless --autoplay --seed 1 --seconds 900 --save " + db);
+  for (const char* milestone : {"campfire built", "firework built", "firework loaded", "TURRET_Slot_1 gun tower placed",
+                                "TURRET_Slot_1 gun tower built"}) {
+    EXPECT_NE(out.find(milestone), std::string::npos) << milestone << "\n" << out;
+  }
+  auto store = save::Store::Open(db);
+  ASSERT_TRUE(store);
+  const save::IntMap levels = *store->Load<save::IntMap>("buildingLevels");
+  EXPECT_GE(levels.at("Campfire"), 1);
+  EXPECT_GE(levels.at("Firework"), 1);
+  EXPECT_GE(levels.at("TURRET_Slot_1_GunTower"), 1);
+  EXPECT_EQ(store->Load<save::IntMap>("buildingSlots")->count("TURRET_Slot_1"), 1u);
+}
+
+TEST(Autoplay, SameSeedSameRun) {
+  const std::string a = GameTimes(Play("--headless --autoplay --seed 3 --seconds 120 --save :memory:"));
+  const std::string b = GameTimes(Play("--headless --autoplay --seed 3 --seconds 120 --save :memory:"));
+  EXPECT_FALSE(a.empty());
+  EXPECT_EQ(a, b);
+}
+
+}  // namespace
+}  // namespace eh::app
