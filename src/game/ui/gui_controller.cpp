@@ -1,5 +1,7 @@
 #include "game/ui/gui_controller.h"
 
+#include "engine/core/engine.h"
+
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/singleton.h"
@@ -49,6 +51,12 @@ void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
     panel->gameObject().SetActive(true);
   }
   HapticPulse(engine(), haptics::HapticPreset::LightImpact);
+  if (input::Input* in = engine().GetService<input::Input>()) {
+    closePanelOnBack_ = in->Bind(input::Action::Back, [this] {
+      CloseTurretPanel();
+      return true;
+    });
+  }
 }
 
 void GUIController::CloseTurretPanel() {
@@ -58,6 +66,7 @@ void GUIController::CloseTurretPanel() {
   }
   currentSelectBuildingArea.Reset();
   if (TurretPanel* panel = turretPanel.get()) panel->gameObject().SetActive(false);
+  closePanelOnBack_.Reset();
 }
 
 }  // namespace eh::game

@@ -2,6 +2,7 @@
 // The level's screen interface: the balance block at the top of the screen, and the panels and
 // popups that other parts of the game open on their events.
 #include "engine/core/game_object.h"
+#include "engine/input/input.h"
 #include "game/core/enums.h"
 
 namespace eh::game {
@@ -32,6 +33,8 @@ class GUIController : public Component {
   void ShowTurretPanel(SelectBuildingArea* _area);
   // Closes the panel; the camera flies back to the player.
   void CloseTurretPanel();
+ private:
+  input::ActionBinding closePanelOnBack_;  // Escape or the back button closes the open panel
 };
 
 }  // namespace eh::game

@@ -123,6 +123,12 @@ TEST_F(TurretChoiceTest, StoppingInTheSelectZoneOpensThePanelOncePerVisit) {
   PlacePlayer({0, 0, 0.3f});
   runner().Frames(2);
   EXPECT_TRUE(panel().activeSelf()) << "a new visit opens it again";
+
+  input().KeyDown(input::Key::Escape);  // the back key closes it like its close button
+  EXPECT_FALSE(panel().activeSelf());
+  input().KeyUp(input::Key::Escape);
+  input().KeyDown(input::Key::Escape);
+  EXPECT_FALSE(panel().activeSelf()) << "with the panel shut the key does nothing more";
 }
 
 TEST_F(TurretChoiceTest, CardsShowTheirTurretKind) {
