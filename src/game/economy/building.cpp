@@ -7,7 +7,7 @@
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area.h"
-#include "game/economy/haptic_pulse.h"
+#include "game/core/haptic_pulse.h"
 #include "game/economy/scale_pop.h"
 #include "game/economy/tutorial_state.h"
 

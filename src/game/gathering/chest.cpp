@@ -11,6 +11,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/gathering/loot_throw.h"
 
@@ -55,9 +56,7 @@ Routine Chest::Die() {
   const PlayerData* data = PlayerData::playerData.get();
   if (data && data->sound) {
     if (audio::AudioSource* source = audioSource.get()) source->Play();
-    if (data->vibrations) {
-      if (haptics::Haptics* h = engine().GetService<haptics::Haptics>()) h->Play(haptics::HapticPreset::MediumImpact);
-    }
+    HapticPulse(engine(), haptics::HapticPreset::MediumImpact);  // with sound only, and vibration on
   }
   co_await Wait(kPopAt - since());
   scene().Destroy(gameObject(), kDestroyAt - since());

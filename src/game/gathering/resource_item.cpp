@@ -6,6 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/haptics/haptics.h"
 #include "engine/physics/collider.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 
 namespace eh::game {
@@ -13,11 +14,6 @@ namespace {
 constexpr float kFlightAcceleration = 25;  // [m/s^2]
 constexpr float kCollectDistance = 0.5f;   // [m]
 
-void Pulse(const Component& self, haptics::HapticPreset preset) {
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!data || !data->vibrations) return;
-  if (haptics::Haptics* h = self.engine().GetService<haptics::Haptics>()) h->Play(preset);
-}
 }  // namespace
 
 void ResourceItem::Awake() {
@@ -31,7 +27,7 @@ void ResourceItem::OnEnable() {
     source->SetEnabled(data && data->sound);
   }
   if (resourceType == ResourceType::WOOD || resourceType == ResourceType::STONE) {
-    Pulse(*this, haptics::HapticPreset::LightImpact);
+    HapticPulse(engine(), haptics::HapticPreset::LightImpact);
   }
 }
 
@@ -47,7 +43,7 @@ void ResourceItem::Update() {
   if (glm::distance(goal, transform().position()) > kCollectDistance) return;
   scene().Destroy(gameObject());
   if (PlayerData* data = PlayerData::playerData.get()) data->BalanceChanged(resourceType, amount);
-  Pulse(*this, haptics::HapticPreset::Selection);
+  HapticPulse(engine(), haptics::HapticPreset::Selection);
 }
 
 Routine ResourceItem::Activate() {

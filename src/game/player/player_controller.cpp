@@ -13,6 +13,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
@@ -40,11 +41,6 @@ constexpr float kHitShakeStrength = 0.75f;  // [degrees]
 constexpr int kHitShakeVibrato = 10;
 constexpr float kHitShakeRandomness = 90;  // [degrees]
 
-void PlayPulse(const PlayerController& self, haptics::HapticPreset preset) {
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!data || !data->vibrations) return;
-  if (haptics::Haptics* h = self.engine().GetService<haptics::Haptics>()) h->Play(preset);
-}
 }  // namespace
 
 void PlayerController::Start() {
@@ -198,7 +194,7 @@ void PlayerController::GetDamage(float _damage) {
     Dead();
     preset = haptics::HapticPreset::Failure;
   }
-  PlayPulse(*this, preset);
+  HapticPulse(engine(), preset);
   if (HealthProgressBar* bar = healthProgressBar.get()) bar->UpdateHealth(health / maxHealth, health);
 }
 

@@ -5,7 +5,7 @@
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/singleton.h"
-#include "game/economy/haptic_pulse.h"
+#include "game/core/haptic_pulse.h"
 #include "game/economy/select_building_area.h"
 #include "game/player/camera_movement.h"
 #include "game/ui/resource_block.h"

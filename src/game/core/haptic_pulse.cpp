@@ -1,4 +1,4 @@
-#include "game/economy/haptic_pulse.h"
+#include "game/core/haptic_pulse.h"
 
 #include "engine/core/engine.h"
 #include "engine/haptics/haptics.h"

@@ -1,5 +1,5 @@
 #pragma once
-// A haptic pulse of the economy's feedback, played only while the vibration switch is on.
+// A haptic pulse of the game's feedback, played only while the vibration switch is on.
 #include "engine/haptics/haptic_preset.h"
 
 namespace eh {
