@@ -1,5 +1,8 @@
 #include "game/level_fixture.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 namespace eh::test {
 namespace {
 std::string Building(const std::string& key, const std::string& type, int levels) {
@@ -25,6 +28,15 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
          building + "]}";
 }
 }  // namespace
+
+void LevelFixture::StartShipped() {
+  const char* assets = std::getenv("EH_ASSETS");
+  ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
+  std::filesystem::copy(assets, dir_.path(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  Start(1);
+  ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
+}
 
 void LevelFixture::WriteLoadingScene() {
   dir_.Write("scenes/loading.json", R"({"objects": [

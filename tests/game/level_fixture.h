@@ -1,6 +1,8 @@
 #pragma once
 // Plays levels written in the test: a content folder in a temp dir, an in-memory save store
 // that outlives a "restart" (a fresh engine on the same store), and the game's component kinds.
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 
@@ -59,6 +61,10 @@ class LevelFixture {
   // A loading scene like the game's: a bar whose mask moves over `width` 400.
   void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
+
+  // Plays level 1 as shipped: copies the game's content folder ($EH_ASSETS, set by CTest) into
+  // the test's folder and starts it, failing the test on any content error.
+  void StartShipped();
 
   ~LevelFixture() { runner_.reset(); }
 

@@ -19,16 +19,6 @@ namespace {
 using test::Tag;
 
 struct LevelOne : test::EconomyFixture {
-  void SetUp() override {
-    const char* assets = std::getenv("EH_ASSETS");
-    ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
-    std::filesystem::copy(assets, dir().path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-  void StartShipped() {
-    Start(1);
-    ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
-  }
   Building& At(const std::string& path) { return *scene().Find("Base/Slots/" + path)->GetComponent<Building>(); }
   // Stands the player still at `at` (on the ground).
   void StandAt(vec3 at) {

@@ -69,16 +69,6 @@ TEST_F(GatheringFixture, BrokenGatheringContentIsNamed) {
 
 // Level 1 as shipped, in a copy of the content folder.
 struct ShippedGathering : GatheringFixture {
-  void SetUp() override {
-    const char* assets = std::getenv("EH_ASSETS");
-    ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
-    std::filesystem::copy(assets, dir().path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-  void StartShipped() {
-    Start(1);
-    ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
-  }
   std::vector<InteractableObject*> Harvestables() {
     std::vector<InteractableObject*> out;
     for (GameObject* root : scene().roots()) {

@@ -10,16 +10,6 @@ namespace eh::game {
 namespace {
 
 struct ShippedPlayer : test::PlayerFixture {
-  void SetUp() override {
-    const char* assets = std::getenv("EH_ASSETS");
-    ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
-    std::filesystem::copy(assets, dir().path(),
-                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  }
-  void StartShipped() {
-    Start(1);
-    ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
-  }
 };
 
 TEST_F(ShippedPlayer, LevelOneWiresThePlayerIntoTheRegistry) {
