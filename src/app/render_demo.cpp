@@ -1,4 +1,10 @@
 #include "app/render_demo.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/ui/text.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/image.h"
+#include "engine/ui/canvas.h"
 
 #include <algorithm>
 #include <cmath>
@@ -246,32 +252,6 @@ void AddCampfire(Scene& scene, vec3 at) {
   smoke.sizeOverLife.keys = {{0, 0.6f}, {1, 2.4f}};
 }
 
-// A coin drawn in code: a gold face with a darker rim, an inner ring and a soft highlight,
-// edges smoothed over a pixel.
-std::shared_ptr<const render::Image> MakeCoinIcon(int size) {
-  auto img = std::make_shared<render::Image>();
-  img->width = img->height = size;
-  img->rgba.resize(static_cast<size_t>(size * size * 4));
-  const float c = 0.5f * static_cast<float>(size), r = c - 1.5f;
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const vec2 p = vec2(static_cast<float>(x) + 0.5f - c, static_cast<float>(y) + 0.5f - c);
-      const float d = glm::length(p);
-      glm::vec3 col = glm::vec3(Hex(0xC98F1E));
-      if (d < r * 0.82f) col = glm::vec3(Hex(0xF6C445));
-      if (std::abs(d - r * 0.6f) < r * 0.06f) col = glm::vec3(Hex(0xE0A92E));
-      const float shine = glm::smoothstep(r * 0.45f, 0.0f, glm::length(p - vec2(-0.3f, -0.35f) * r));
-      col = glm::mix(col, glm::vec3(1, 0.97f, 0.85f), 0.45f * shine * (d < r * 0.82f ? 1.0f : 0.0f));
-      const float alpha = glm::clamp(r - d + 0.5f, 0.0f, 1.0f);
-      uint8_t* px = img->rgba.data() + (static_cast<size_t>(y) * size + x) * 4;
-      px[0] = static_cast<uint8_t>(col.r * 255 + 0.5f);
-      px[1] = static_cast<uint8_t>(col.g * 255 + 0.5f);
-      px[2] = static_cast<uint8_t>(col.b * 255 + 0.5f);
-      px[3] = static_cast<uint8_t>(alpha * 255 + 0.5f);
-    }
-  }
-  return img;
-}
 
 // --- UI geometry, in canvas units (pixels for the screen layer)
 
@@ -289,27 +269,6 @@ void AddQuad(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color,
   layer.commands.push_back({std::move(texture), first, 6});
 }
 
-// A rectangle with round ends: a fan around its centre.
-void AddPill(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color) {
-  const uint32_t base = static_cast<uint32_t>(layer.vertices.size());
-  const float radius = rect.w * 0.5f;
-  const vec2 center{rect.x + rect.z * 0.5f, rect.y + radius};
-  layer.vertices.push_back({center, {0.5f, 0.5f}, color});
-  const int perEnd = 12;
-  for (int end = 0; end < 2; ++end) {
-    const vec2 c{end == 0 ? rect.x + rect.z - radius : rect.x + radius, center.y};
-    for (int i = 0; i <= perEnd; ++i) {
-      const float a = 3.14159265f * (static_cast<float>(i) / perEnd + static_cast<float>(end)) - 1.5707963f;
-      layer.vertices.push_back({c + radius * vec2(std::cos(a), std::sin(a)), {0.5f, 0.5f}, color});
-    }
-  }
-  const uint32_t ring = static_cast<uint32_t>(layer.vertices.size()) - base - 1;
-  const uint32_t first = static_cast<uint32_t>(layer.indices.size());
-  for (uint32_t i = 0; i < ring; ++i) {
-    layer.indices.insert(layer.indices.end(), {base, base + 1 + i, base + 1 + (i + 1) % ring});
-  }
-  layer.commands.push_back({nullptr, first, static_cast<uint32_t>(layer.indices.size()) - first});
-}
 
 }  // namespace
 
@@ -405,19 +364,35 @@ void BuildRenderDemo(Scene& scene) {
       for (float h : {0.4f, 0.78f}) Draw(Place(scene, "FenceRail", at + vec3(0.75f, h, 0)), rail);
     }
   }
+
+  // --- the HUD, laid out by the UI toolkit: a pill at the top left with a label whose wood icon
+  // is an inline sprite
+  GameObject& hud = scene.CreateObject("Hud");
+  hud.AddComponent<ui::Canvas>();
+  GameObject& panel = scene.CreateObject("Panel", &hud.transform());
+  auto& panelRect = panel.AddComponent<ui::RectTransform>();
+  panelRect.SetAnchors({0, 1}, {0, 1});
+  panelRect.SetPivot({0, 1});
+  panelRect.SetAnchoredPosition({40, -40});
+  panelRect.SetSizeDelta({330, 110});
+  auto& pill = panel.AddComponent<ui::Image>();
+  pill.SetSprite(ui::UiResources::Of(scene.engine()).roundedPanel());
+  pill.SetType(ui::Image::Type::Sliced);
+  pill.SetColor(Hex(0x253041, 0.78f));
+  GameObject& label = scene.CreateObject("Label", &panel.transform());
+  auto& labelRect = label.AddComponent<ui::RectTransform>();
+  labelRect.SetAnchors({0, 0}, {1, 1});
+  labelRect.SetSizeDelta({0, 0});
+  auto& text = label.AddComponent<ui::Text>();
+  text.SetText("+3<sprite index=1>");
+  text.SetFontSize(72);
+  text.SetFontStyle(ui::FontStyle::Bold);
+  text.SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);
+  text.SetColor(Hex(0xFFF6E4));
 }
 
 void BuildRenderDemoUi(Scene& scene, const render::Screen& screen, render::UiDrawList& out) {
-  static const std::shared_ptr<const render::Image> coin = MakeCoinIcon(64);
-  // Screen layout on a 1080x1920 reference, scaled to the screen's height.
-  const float k = static_cast<float>(screen.size.y) / 1920.0f;
-  const float top = static_cast<float>(screen.size.y);
-  render::UiLayer& hud = out.layers.emplace_back();
-  hud.space = render::UiLayer::Space::Screen;
-  AddPill(hud, {40 * k, top - 150 * k, 330 * k, 100 * k}, Hex(0x253041, 0.72f));
-  AddQuad(hud, {52 * k, top - 140 * k, 80 * k, 80 * k}, glm::vec4(1), coin);
-  AddPill(hud, {150 * k, top - 114 * k, 196 * k, 28 * k}, Hex(0x10151D, 0.6f));
-  AddPill(hud, {150 * k, top - 114 * k, 128 * k, 28 * k}, Hex(0xF6C445));
+  ui::UiSystem::Of(scene).BuildDrawList(glm::vec2(screen.size), out);
 
   // A health bar over the player, facing the camera (canvas units are centimetres).
   GameObject* player = scene.Find("Player");
@@ -432,6 +407,7 @@ void BuildRenderDemoUi(Scene& scene, const render::Screen& screen, render::UiDra
   AddQuad(bar, {2, 2, 74, 10}, Hex(0x6CD36B));
   // Keep world layers ahead of the screen ones, as the draw list's contract asks.
   std::rotate(out.layers.begin(), out.layers.end() - 1, out.layers.end());
+  (void)screen;
 }
 
 }  // namespace eh::app

@@ -17,6 +17,10 @@
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/screen.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/ui/text.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/canvas.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -179,35 +183,35 @@ TEST_F(RenderDemoShot, ShadowIsDarkerThanTheLitGround) {
   EXPECT_GT(inShadow.g, inShadow.r) << "still grass in the shade, not black";
 }
 
-TEST_F(RenderDemoShot, ScreenUiIsWhereTheDrawListPutsIt) {
+TEST_F(RenderDemoShot, LabelIconIsWhereTheLayoutPutsIt) {
   render::UiDrawList ui;
-  BuildRenderDemoUi(scene(), render::GetScreen(runner_->engine()), ui);
-  const render::UiLayer* hud = nullptr;
-  const render::UiDrawCommand* icon = nullptr;
-  for (const render::UiLayer& l : ui.layers) {
-    for (const render::UiDrawCommand& c : l.commands) {
-      if (l.space == render::UiLayer::Space::Screen && c.texture) {
-        hud = &l;
-        icon = &c;
-      }
-    }
+  const render::Screen screen = render::GetScreen(runner_->engine());
+  BuildRenderDemoUi(scene(), screen, ui);  // lays the HUD out for this screen
+  auto& label = *Find("Hud/Panel/Label").GetComponent<ui::Text>();
+  const auto& rect = *label.gameObject().GetComponent<ui::RectTransform>();
+  const float scale = label.gameObject().GetComponentInParent<ui::Canvas>()->ScaleFactor(glm::vec2(screen.size));
+  const auto corners = rect.GetCanvasCorners();
+  const ui::TextLayout& layout = label.Layout(corners[2] - corners[0]);
+  const ui::TextQuad* icon = nullptr;
+  for (const ui::TextQuad& q : layout.quads) {
+    if (q.icon) icon = &q;
   }
-  ASSERT_NE(icon, nullptr) << "the HUD draws an icon";
-  glm::vec2 lo(1e9f), hi(-1e9f);
-  for (uint32_t i = icon->firstIndex; i < icon->firstIndex + icon->indexCount; ++i) {
-    lo = glm::min(lo, hud->vertices[hud->indices[i]].position);
-    hi = glm::max(hi, hud->vertices[hud->indices[i]].position);
-  }
-  // A spot on the coin's plain face, below and right of its shine.
-  const glm::vec2 uv(0.6f, 0.6f);
-  const render::Image& image = *icon->texture;
-  const uint8_t* texel =
-      image.rgba.data() +
-      (static_cast<size_t>(uv.y * image.height) * image.width + static_cast<size_t>(uv.x * image.width)) * 4;
+  ASSERT_NE(icon, nullptr) << "the label holds the wood icon";
+  // A spot inside the log's face, and the same spot of the icon's picture in the atlas.
+  const glm::vec2 at(0.55f, 0.5f);
+  const glm::vec2 onScreen = (corners[0] + icon->box.min + at * icon->box.size()) * scale;
+  const render::Image& atlas = *ui::UiResources::Of(runner_->engine()).texture();
+  const int tx = icon->pixels.x + static_cast<int>(at.x * static_cast<float>(icon->pixels.w));
+  const int ty = icon->pixels.y + static_cast<int>((1 - at.y) * static_cast<float>(icon->pixels.h));
+  const uint8_t* texel = atlas.rgba.data() + (static_cast<size_t>(ty) * atlas.width + tx) * 4;
+  ASSERT_GT(texel[3], 250) << "a solid spot of the picture";
   const vec3 want = vec3(texel[0], texel[1], texel[2]) / 255.0f;
-  const vec3 seen = shot_.At({lo.x + uv.x * (hi.x - lo.x), hi.y - uv.y * (hi.y - lo.y)}, 1);
+  const vec3 seen = shot_.At(onScreen, 1);
   for (int k = 0; k < 3; ++k)
-    EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+    EXPECT_NEAR(seen[k], want[k], 0.06f) << "seen " << Describe(seen) << ", want " << Describe(want);
+  // Beside the icon, off the label, the pill's dark panel shows instead.
+  const vec3 panel = shot_.At((corners[0] + glm::vec2(8, 8)) * scale, 1);
+  EXPECT_LT(Luminance(panel), 0.35f) << Describe(panel);
 }
 
 TEST_F(RenderDemoShot, WorldUiIsWhereTheCameraProjectsIt) {
