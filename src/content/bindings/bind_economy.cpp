@@ -6,6 +6,7 @@
 //   {"type": "BuildingArea", "building": "../../..", "resourcesWrapper": "./Canvas/Labels",
 //    "animator": ".", "model": "./Model", "audioSource": "."}
 #include "content/bindings/bindings.h"
+#include "engine/render/particle_system.h"
 #include "content/bindings/game_records.h"
 #include "content/template_library.h"
 #include "engine/anim/animator.h"
@@ -94,6 +95,7 @@ void BindEconomy(ComponentRegistry& r) {
 
   using game::PurchaseAreaZone;
   auto& purchase = r.Register<PurchaseAreaZone>("PurchaseAreaZone");
+  r.RegisterAction("PurchaseAreaZone.UnlockArea", &PurchaseAreaZone::UnlockArea);
   purchase.Add("lockedArea", &PurchaseAreaZone::lockedArea);
   ZoneFields(purchase);
 
@@ -140,6 +142,7 @@ void BindEconomy(ComponentRegistry& r) {
   la.Add("resourcePrices", &LockedArea::resourcePrices);
   la.Add("purchaseStand", &LockedArea::purchaseStand);
   la.Add("fence", &LockedArea::fence);
+  la.Add("particles", &LockedArea::particles);
   la.AddRule([](const LockedArea& a, ReadContext& c) {
     if (a.areaID.empty()) c.Error("a locked area needs an areaID");
     if (a.resourceTypes.size() != a.resourcePrices.size()) c.Error("resourceTypes and resourcePrices differ in length");

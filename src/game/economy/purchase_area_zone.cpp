@@ -19,6 +19,10 @@ const save::IntList* PurchaseAreaZone::PaidSoFar() const {
   return it == data->lockedAreaResourcesLoaded.end() ? nullptr : &it->second;
 }
 
+void PurchaseAreaZone::UnlockArea() {
+  if (LockedArea* area = lockedArea.get()) area->AreaUnlocked();
+}
+
 void PurchaseAreaZone::RecordPayment(int32_t _positions, int32_t _index, int32_t _amount) {
   if (const LockedArea* area = lockedArea.get()) {
     PlayerData::playerData->LockedAreaResourceLoaded(area->areaID, _positions, _index, _amount);

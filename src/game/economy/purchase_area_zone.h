@@ -17,13 +17,15 @@ class PurchaseAreaZone final : public DeliveryZone {
 
   PurchaseAreaZone() : DeliveryZone(kRules) {}
 
+  // Opens the area as if it had been paid (bindable to a control).
+  void UnlockArea();
+
  protected:
   PriceList Price() const override;
   const save::IntList* PaidSoFar() const override;
   void RecordPayment(int32_t _positions, int32_t _index, int32_t _amount) override;
-  // Opening the locked area is the area's own (its unlocking belongs with the locked areas);
-  // the zone leaves it be until then.
-  void Complete() override {}
+  // Paid in full: the area opens.
+  void Complete() override { UnlockArea(); }
 };
 
 }  // namespace eh::game
