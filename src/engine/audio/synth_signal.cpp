@@ -18,45 +18,43 @@ Stereo Stereo::OfFrames(size_t frames) {
 
 double Stereo::seconds() const { return static_cast<double>(frames()) / kRate; }
 
-void Stereo::Add(const Mono& voice, double at, float gain, float pan, bool wrap) {
-  const size_t n = frames();
+namespace {
+// Calls `mix(i, j)` for each sample i of a signal `count` long placed at `at` [s] in a buffer of
+// `n` frames: j is the buffer frame, wrapped round the buffer (a loop) or clipped to it.
+template <class F>
+void Place(size_t n, size_t count, double at, bool wrap, F&& mix) {
   if (n == 0) return;
+  const long long start = std::llround(at * kRate);
+  for (size_t i = 0; i < count; ++i) {
+    long long j = start + static_cast<long long>(i);
+    if (wrap) {
+      j %= static_cast<long long>(n);
+      if (j < 0) j += static_cast<long long>(n);
+    } else if (j < 0) {
+      continue;
+    } else if (j >= static_cast<long long>(n)) {
+      break;
+    }
+    mix(i, static_cast<size_t>(j));
+  }
+}
+}  // namespace
+
+void Stereo::Add(const Mono& voice, double at, float gain, float pan, bool wrap) {
   const float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
   const float gl = gain * std::cos(angle) * std::numbers::sqrt2_v<float>;
   const float gr = gain * std::sin(angle) * std::numbers::sqrt2_v<float>;
-  const long long start = std::llround(at * kRate);
-  for (size_t i = 0; i < voice.size(); ++i) {
-    long long j = start + static_cast<long long>(i);
-    if (wrap) {
-      j %= static_cast<long long>(n);
-      if (j < 0) j += static_cast<long long>(n);
-    } else if (j < 0) {
-      continue;
-    } else if (j >= static_cast<long long>(n)) {
-      break;
-    }
-    left[static_cast<size_t>(j)] += voice[i] * gl;
-    right[static_cast<size_t>(j)] += voice[i] * gr;
-  }
+  Place(frames(), voice.size(), at, wrap, [&](size_t i, size_t j) {
+    left[j] += voice[i] * gl;
+    right[j] += voice[i] * gr;
+  });
 }
 
 void Stereo::Add(const Stereo& other, double at, float gain, bool wrap) {
-  const size_t n = frames();
-  if (n == 0) return;
-  const long long start = std::llround(at * kRate);
-  for (size_t i = 0; i < other.frames(); ++i) {
-    long long j = start + static_cast<long long>(i);
-    if (wrap) {
-      j %= static_cast<long long>(n);
-      if (j < 0) j += static_cast<long long>(n);
-    } else if (j < 0) {
-      continue;
-    } else if (j >= static_cast<long long>(n)) {
-      break;
-    }
-    left[static_cast<size_t>(j)] += other.left[i] * gain;
-    right[static_cast<size_t>(j)] += other.right[i] * gain;
-  }
+  Place(frames(), other.frames(), at, wrap, [&](size_t i, size_t j) {
+    left[j] += other.left[i] * gain;
+    right[j] += other.right[i] * gain;
+  });
 }
 
 void Stereo::Scale(float gain) {
