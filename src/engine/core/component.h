@@ -8,6 +8,10 @@
 //   Start      once, before its first FixedUpdate or Update
 //   FixedUpdate / Update / LateUpdate while enabled and active (see Engine::Frame)
 //   OnDestroy  when destroyed, if it was ever awake
+// and, whenever the app tells the engine, to every component that is active and enabled:
+//   OnApplicationPause(true/false)  the app lost or regained focus, or went to or left the
+//                                   background (a phone's home button); it may never return
+//   OnApplicationQuit                the app is about to end normally (window closed, SIGTERM)
 // Override hooks as public members: the scene only calls the frame hooks a class overrides.
 // Set fields before Awake by creating the object inside a Scene::BuildScope or inactive.
 #include <cstdint>
@@ -59,6 +63,8 @@ class Component {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(Collision&) {}
+  virtual void OnApplicationPause(bool /*paused*/) {}
+  virtual void OnApplicationQuit() {}
 
   // --- timed routines: run at once up to the first wait; stopped when the object is
   // deactivated or destroyed, not when the component is disabled. Starting one on an inactive

@@ -18,6 +18,14 @@ Engine::~Engine() {
   current_ = nullptr;
 }
 
+void Engine::ApplicationPause(bool paused) { current_->BroadcastApplicationPause(paused); }
+
+void Engine::ApplicationQuit() {
+  if (quitTold_) return;
+  quitTold_ = true;
+  current_->BroadcastApplicationQuit();
+}
+
 Scene& Engine::ResetScene(std::string name) {
   auto fresh = std::make_unique<Scene>(*this, std::move(name), -1);
   std::unique_ptr<Scene> old = std::exchange(scene_, std::move(fresh));

@@ -86,6 +86,13 @@ class Engine {
   void Frame(float unscaledDeltaTime);
   int fixedStepsLastFrame() const { return fixedStepsLastFrame_; }
 
+  // --- the app's life, passed on to the current scene's components
+  // The app lost focus or went to the background (true), or came back (false). The app may be
+  // killed without another word after a pause, so whatever must survive is written now.
+  void ApplicationPause(bool paused);
+  // The app ends normally; called once, before the scene is torn down.
+  void ApplicationQuit();
+
   // --- process-wide services, one per type
   template <class T>
   T* GetService() const {
@@ -122,6 +129,7 @@ class Engine {
   std::unique_ptr<PendingLoad> load_;
   bool loadImmediate_ = false;
   bool inFrame_ = false;
+  bool quitTold_ = false;
   double accumulator_ = 0;
   int fixedStepsLastFrame_ = 0;
   std::unordered_map<std::type_index, std::shared_ptr<void>> services_;

@@ -368,4 +368,28 @@ void Scene::EndOfFrame() {
   }
 }
 
+// ------------------------------------------------------------------- application events
+
+template <class F>
+static void ForEachLive(const std::vector<std::unique_ptr<GameObject>>& objects, F&& call) {
+  // A handler may create or destroy objects; walk a snapshot of handles.
+  std::vector<Ref<Component>> live;
+  for (const auto& o : objects) {
+    for (const auto& c : o->components()) {
+      if (c->isActiveAndEnabled()) live.emplace_back(c.get());
+    }
+  }
+  for (const Ref<Component>& r : live) {
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) call(*c);
+  }
+}
+
+void Scene::BroadcastApplicationPause(bool paused) {
+  ForEachLive(objects_, [paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Scene::BroadcastApplicationQuit() {
+  ForEachLive(objects_, [](Component& c) { c.OnApplicationQuit(); });
+}
+
 }  // namespace eh

@@ -87,6 +87,10 @@ class Scene {
   void LateUpdate();
   void EndOfFrame();
 
+  // Tells every active and enabled component of the scene, in creation order.
+  void BroadcastApplicationPause(bool paused);
+  void BroadcastApplicationQuit();
+
  private:
   friend class GameObject;
   friend class Component;

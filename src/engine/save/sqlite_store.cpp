@@ -236,7 +236,7 @@ bool SqliteStore::Delete(std::string_view key) {
   BindText(statement, 1, key);
   if (sqlite3_step(statement) == SQLITE_DONE) return true;
   LogError("save: cannot delete key \"{}\": {}", key, sqlite3_errmsg(db_.get()));
-  if (!sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
+  if (!inBatch() && !sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
   return false;
 }
 
@@ -263,8 +263,24 @@ bool SqliteStore::Write(std::string_view key, std::string_view type, std::string
   BindText(statement, 3, json);
   if (sqlite3_step(statement) == SQLITE_DONE) return true;
   error = sqlite3_errmsg(db_.get());
-  if (!sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
+  if (!inBatch() && !sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
   return false;
+}
+
+bool SqliteStore::BeginBatch(std::string& error) {
+  if (Run(db_.get(), "BEGIN IMMEDIATE") == SQLITE_OK) return true;
+  error = sqlite3_errmsg(db_.get());
+  return false;
+}
+
+bool SqliteStore::CommitBatch(std::string& error) {
+  if (Run(db_.get(), "COMMIT") == SQLITE_OK) return true;
+  error = sqlite3_errmsg(db_.get());
+  return false;
+}
+
+void SqliteStore::RollbackBatch() {
+  if (!sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
 }
 
 }  // namespace eh::save

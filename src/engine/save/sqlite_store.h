@@ -28,6 +28,9 @@ class SqliteStore final : public Store {
  protected:
   ReadResult Read(std::string_view key, Record& out, std::string& error) const override;
   bool Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) override;
+  bool BeginBatch(std::string& error) override;
+  bool CommitBatch(std::string& error) override;
+  void RollbackBatch() override;
 
  private:
   struct DbCloser {

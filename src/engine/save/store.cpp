@@ -67,14 +67,49 @@ T Store::LoadOr(std::string_view key, T fallback) const {
 
 template <Value T>
 bool Store::Save(std::string_view key, const T& value) {
+  if (batchFailed_) return false;  // the batch is lost already; its commit says so
   std::string json;
   std::string why;
   if (!EncodeValue(value, json, why)) {
     LogError("save: key \"{}\" not saved, its {} value cannot be stored: {}", key, TypeName<T>(), why);
+    if (inBatch()) batchFailed_ = true;
     return false;
   }
   if (!Write(key, TypeName<T>(), json, why)) {
     LogError("save: key \"{}\" not saved: {}", key, why);
+    if (inBatch()) batchFailed_ = true;
+    return false;
+  }
+  return true;
+}
+
+Batch::Batch(Store& store) : store_(store) {
+  if (store_.batchDepth_++ > 0) return;
+  std::string why;
+  store_.batchFailed_ = !store_.BeginBatch(why);
+  if (store_.batchFailed_) LogError("save: cannot start a batch of saves: {}", why);
+  open_ = true;
+}
+
+Batch::~Batch() {
+  if (--store_.batchDepth_ > 0) return;
+  if (open_) store_.RollbackBatch();
+  store_.batchFailed_ = false;
+}
+
+bool Batch::Commit() {
+  if (!open_) return !store_.batchFailed_;  // inner: the outer batch commits
+  open_ = false;
+  if (store_.batchFailed_) {
+    store_.RollbackBatch();
+    LogError("save: a batch of saves was not kept, as one of its saves failed");
+    return false;
+  }
+  std::string why;
+  if (!store_.CommitBatch(why)) {
+    store_.RollbackBatch();
+    store_.batchFailed_ = true;
+    LogError("save: a batch of saves was not kept: {}", why);
     return false;
   }
   return true;

@@ -15,6 +15,8 @@
 // - A map is written whole on every Save; there is no partial update of one entry.
 // - A float must be finite and text must be valid UTF-8, or the Save is refused (false, one
 //   error line) and the key keeps its previous value.
+// - Saves that must survive together (resources leaving the balance and arriving in a
+//   building) go in one Batch; two plain Saves can be split by a kill between them.
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -109,6 +111,14 @@ class Store {
   virtual int SchemaVersion() const = 0;
 
  protected:
+  friend class Batch;
+  // A batch's transaction. Begin and Commit are false (with `error`) on failure; Rollback
+  // drops every write since Begin.
+  virtual bool BeginBatch(std::string& error) = 0;
+  virtual bool CommitBatch(std::string& error) = 0;
+  virtual void RollbackBatch() = 0;
+  bool inBatch() const { return batchDepth_ > 0; }
+
   // What a backend keeps under a key: the type name and the value as JSON text.
   struct Record {
     std::string type;
@@ -119,6 +129,33 @@ class Store {
   virtual ReadResult Read(std::string_view key, Record& out, std::string& error) const = 0;
   // Stores the record under `key` as one committed write; false (with `error`) on failure.
   virtual bool Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) = 0;
+
+ private:
+  int batchDepth_ = 0;
+  bool batchFailed_ = false;  // a write of the open batch failed: the rest are skipped
+};
+
+// Saves and deletes made while a Batch is open are committed as one write: a kill of the process
+// keeps all of them or none. A batch that ends without Commit keeps none. A batch opened inside
+// another joins it: only the outermost one commits.
+//
+//   save::Batch batch(store);
+//   store.Save("resourcesBalance", balance);
+//   store.Save("buildingStorageLoad", loads);
+//   batch.Commit();
+class Batch {
+ public:
+  explicit Batch(Store& store);
+  ~Batch();
+  Batch(const Batch&) = delete;
+  Batch& operator=(const Batch&) = delete;
+  // True when every save of the batch is committed (an inner batch: when none failed so far).
+  // False, with one error line, when one of them failed or the commit did: none is kept.
+  bool Commit();
+
+ private:
+  Store& store_;
+  bool open_ = false;  // this batch still owes a commit or a rollback
 };
 
 }  // namespace eh::save

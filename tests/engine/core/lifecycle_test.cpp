@@ -288,3 +288,27 @@ TEST(Lifecycle, GetComponentSearchesChildrenAndParents) {
 
 }  // namespace
 }  // namespace eh
+
+namespace eh {
+namespace {
+
+TEST(Lifecycle, AppPauseAndQuitReachOnlyLiveComponentsAndQuitComesOnce) {
+  test::HookLog log;
+  Runner runner;
+  Scene& scene = runner.scene();
+  scene.CreateObject("A").AddComponent<test::Recorder>(log, "a");
+  scene.CreateObject("Off").AddComponent<test::Recorder>(log, "off");
+  scene.CreateObject("Disabled").AddComponent<test::Recorder>(log, "disabled").SetEnabled(false);
+  scene.Find("Off")->SetActive(false);
+  runner.Frame();
+  log.clear();
+
+  runner.engine().ApplicationPause(true);
+  runner.engine().ApplicationPause(false);
+  runner.engine().ApplicationQuit();
+  runner.engine().ApplicationQuit();
+  EXPECT_EQ(log, (test::HookLog{"a.Pause", "a.Resume", "a.Quit"}));
+}
+
+}  // namespace
+}  // namespace eh
