@@ -4,6 +4,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/image.h"
+#include "engine/ui/icon_painter.h"
 #include "engine/ui/canvas.h"
 
 #include <algorithm>
@@ -270,6 +271,25 @@ void AddQuad(render::UiLayer& layer, glm::vec4 rect, glm::vec4 color,
 }
 
 
+// The label's inline log, painted here: the sheet starts empty and the game's own icons are
+// its content, which the demo does not read.
+render::Image PaintLogIcon(int size) {
+  ui::IconPainter p(size);
+  p.Ellipse({0.5f, 0.86f}, {0.4f, 0.06f}, ui::Paint::Solid({0, 0, 0, 0.22f}));
+  const glm::vec4 dark = ui::Hex("#4A2A12");
+  p.Box({0.08f, 0.3f}, {0.8f, 0.74f}, 0.1f,
+        ui::Paint::Gradient(ui::Hex("#A8672F"), ui::Hex("#6B3C19")).WithOutline(dark, 0.045f));
+  const ui::Paint bark = ui::Paint::Solid(ui::Hex("#55301380"));
+  p.Capsule({0.2f, 0.43f}, {0.48f, 0.43f}, 0.014f, bark);
+  p.Capsule({0.3f, 0.6f}, {0.62f, 0.6f}, 0.014f, bark);
+  p.Capsule({0.14f, 0.52f}, {0.3f, 0.52f}, 0.012f, bark);
+  p.Ellipse({0.78f, 0.52f}, {0.14f, 0.22f},
+            ui::Paint::Gradient(ui::Hex("#F2D29B"), ui::Hex("#D9A664")).WithOutline(dark, 0.045f));
+  p.Ellipse({0.78f, 0.52f}, {0.075f, 0.125f}, ui::Paint::Solid({0, 0, 0, 0}).WithOutline(ui::Hex("#B27A3C"), 0.02f));
+  p.Circle({0.78f, 0.52f}, 0.022f, ui::Paint::Solid(ui::Hex("#B27A3C")));
+  return p.Finish();
+}
+
 }  // namespace
 
 void BuildRenderDemo(Scene& scene) {
@@ -384,7 +404,9 @@ void BuildRenderDemo(Scene& scene) {
   labelRect.SetAnchors({0, 0}, {1, 1});
   labelRect.SetSizeDelta({0, 0});
   auto& text = label.AddComponent<ui::Text>();
-  text.SetText("+3<sprite index=1>");
+  ui::SpriteSheet& sheet = ui::UiResources::Of(scene.engine()).sprites();
+  if (sheet.IndexOf("Log") < 0) sheet.AddIcon("Log", PaintLogIcon(64));
+  text.SetText("+3<sprite name=Log>");
   text.SetFontSize(72);
   text.SetFontStyle(ui::FontStyle::Bold);
   text.SetAlignment(ui::HAlign::Center, ui::VAlign::Middle);

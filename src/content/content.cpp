@@ -7,12 +7,16 @@
 #include "content/object_builder.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_resources.h"
+#include "game/core/inline_icons.h"
 
 namespace eh::content {
 
 namespace fs = std::filesystem;
 
-Content::Content(std::string assetsDir) : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_), icons_(assetsDir_) {
+Content::Content(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)),
+      templates_(assetsDir_, registry_),
+      icons_(assetsDir_, {game::kInlineIconNames.begin(), game::kInlineIconNames.end()}) {
   BindAll(registry_);
   while (fs::exists(LevelPath(levelCount_ + 1))) ++levelCount_;
 }

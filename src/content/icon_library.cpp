@@ -147,12 +147,17 @@ void IconLibrary::AddTo(const std::shared_ptr<ui::SpriteSheet>& sheet, std::vect
   filled_.push_back(sheet);
 
   const fs::path dir = fs::path(assetsDir_) / "icons";
-  if (!fs::is_directory(dir)) return;
   std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+  if (fs::is_directory(dir)) {
+    for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+      if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
+    }
   }
   std::sort(files.begin(), files.end());
+  const auto rank = [this](const fs::path& file) {
+    return std::find(leading_.begin(), leading_.end(), file.stem().string()) - leading_.begin();
+  };
+  std::stable_sort(files.begin(), files.end(), [&](const fs::path& a, const fs::path& b) { return rank(a) < rank(b); });
   std::set<std::string> names;
   for (const fs::path& file : files) {
     const std::string path = file.string();
@@ -195,6 +200,24 @@ void IconLibrary::AddTo(const std::shared_ptr<ui::SpriteSheet>& sheet, std::vect
     }
     if (errors.size() == before && sheet->AddIcon(name, painter.Finish()) < 0) {
       errors.push_back(path + ": '" + name + "' cannot be an icon name (no blanks, quotes, '<' or '>')");
+    }
+  }
+  CheckLeading(*sheet, dir.string(), errors);
+}
+
+void IconLibrary::CheckLeading(const ui::SpriteSheet& sheet, const std::string& dir,
+                               std::vector<std::string>& errors) const {
+  bool shiftReported = false;
+  for (size_t i = 0; i < leading_.size(); ++i) {
+    const std::string number = std::to_string(i);
+    const int at = sheet.IndexOf(leading_[i]);
+    if (at < 0) {
+      errors.push_back(dir + ": no icon '" + leading_[i] + "' (" + leading_[i] +
+                       ".json is missing or broken); labels draw it as <sprite index=" + number + ">");
+    } else if (at != static_cast<int>(i) && !shiftReported) {
+      errors.push_back(dir + ": icon '" + leading_[i] + "' is number " + std::to_string(at) +
+                       " of the sheet; labels draw it as <sprite index=" + number + ">");
+      shiftReported = true;
     }
   }
 }

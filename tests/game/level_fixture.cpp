@@ -29,6 +29,16 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }
 }  // namespace
 
+LevelFixture::LevelFixture() : store_(save::Store::Open(":memory:")) {
+  const char* assets = std::getenv("EH_ASSETS");
+  if (!assets) {
+    ADD_FAILURE() << "tests run with EH_ASSETS set to the content folder";
+    return;
+  }
+  std::filesystem::copy(std::filesystem::path(assets) / "icons", dir_.path() / "icons",
+                        std::filesystem::copy_options::recursive);
+}
+
 void LevelFixture::StartShipped() {
   const char* assets = std::getenv("EH_ASSETS");
   ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";

@@ -21,7 +21,9 @@ namespace eh::test {
 
 class LevelFixture {
  public:
-  LevelFixture() : store_(save::Store::Open(":memory:")) {}
+  // The test's content folder starts with the game's icons ($EH_ASSETS/icons): labels and
+  // images name them, and content without the ones labels number does not load cleanly.
+  LevelFixture();
 
   TempDir& dir() { return dir_; }
   save::Store& store() { return *store_; }

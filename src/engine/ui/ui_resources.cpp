@@ -2,7 +2,6 @@
 
 #include "engine/core/engine.h"
 #include "engine/ui/icon_painter.h"
-#include "engine/ui/standard_icons.h"
 
 namespace eh::ui {
 
@@ -17,8 +16,6 @@ Sprite Shape(UiAtlas& atlas, const render::Image& image, glm::vec4 border) {
 
 UiResources::UiResources(const UiResourcesConfig& config)
     : atlas_(std::make_shared<UiAtlas>()), texture_(atlas_->image()), sprites_(std::make_shared<SpriteSheet>(atlas_)) {
-  // Icons first: they are few and on one shelf, and the sheet's order is what tags index.
-  if (config.standardIcons) AddStandardIcons(*sprites_, config.iconSize);
   IconPainter panel(48);
   panel.Box({0, 0}, {1, 1}, 16.0f / 48, Paint::Solid(glm::vec4(1)));
   roundedPanel_ = Shape(*atlas_, panel.Finish(), glm::vec4(18));

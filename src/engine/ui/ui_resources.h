@@ -1,7 +1,8 @@
 #pragma once
 // What the UI draws with by default, one set per process (an engine service): the atlas
-// texture, the regular and bold fonts baked into it, and the sprite sheet of inline icons with
-// the game's standard icons drawn at start-up.
+// texture, the regular and bold fonts baked into it, and the sprite sheet of inline icons, which
+// starts empty: whoever owns the pictures (the game's content) adds them in the order its tags
+// index them.
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,8 +23,6 @@ struct UiResourcesConfig {
   std::string boldFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
   // [px per em] sizes each font is baked at; a label uses the smallest at least its size.
   std::vector<float> bakeSizes{32, 64};
-  bool standardIcons = true;  // draw the resource and building icons into the sheet
-  int iconSize = 64;          // [px] of each standard icon
 };
 
 class UiResources {

@@ -55,7 +55,7 @@ Bounds OfSprite(const render::UiLayer& layer, const Sprite& sprite) {
 class DrawList : public UiFixture {};
 
 TEST_F(DrawList, LabelWithAnInlineIconDrawsTheIconWhereTheTextEnds) {
-  // "+3" and a log, 50 units per em, left and top aligned in a 400x100 label centred on a
+  // "+3" and an icon, 50 units per em, left and top aligned in a 400x100 label centred on a
   // 540x960 window (half the reference size, so canvas units are half a pixel).
   GameObject& label = Element("Label", {.size = {400, 100}});
   Text& text = label.AddComponent<Text>();
@@ -161,7 +161,7 @@ TEST_F(DrawList, MaskCutsTheFillAtTheRightEdgeOffset) {
       Element("Fill", {.anchorMin = {0, 0}, .anchorMax = {0, 1}, .pivot = {0, 0.5f}, .size = {160, 0}}, &maskObject);
   Image& fillImage = fill.AddComponent<Image>();
   fillImage.SetColor(green);
-  fillImage.SetSprite(*resources().sprites().Find("Plank"));
+  fillImage.SetSprite(*resources().sprites().Find("Square"));
   RectTransform& mask = RectOf(maskObject);
   for (float p : {1.0f, 0.6f, 0.25f}) {
     mask.SetOffsetMax({-(1 - p) * 160, 0});

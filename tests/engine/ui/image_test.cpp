@@ -119,7 +119,7 @@ TEST_F(ImageFill, AmountIsClampedSoCountdownsCanTestForZero) {
 
 TEST_F(ImageFill, PictureIsCutWithTheFillNotSqueezed) {
   Image& image = MakeImage();
-  image.SetSprite(*resources().sprites().Find("Gold"));
+  image.SetSprite(*resources().sprites().Find("Round"));
   image.SetFillMethod(Image::FillMethod::Horizontal);
   image.SetFillAmount(0.25f);
   const render::UiLayer& layer = Draw().layers.at(0);
@@ -156,7 +156,7 @@ TEST_F(ImageFill, SlicedImageKeepsItsBorders) {
 TEST_F(ImageFill, PreservedAspectCentresThePicture) {
   Image& image = MakeImage();
   image.SetType(Image::Type::Simple);
-  image.SetSprite(*resources().sprites().Find("Gold"));  // square
+  image.SetSprite(*resources().sprites().Find("Round"));  // square
   image.SetPreserveAspect(true);
   const Shape s = ShapeOf(Draw());
   EXPECT_NEAR(s.min.x, 125, 1e-3f);

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <set>
-
 #include "engine/core/log.h"
-#include "engine/ui/standard_icons.h"
 #include "engine/ui/ui_atlas.h"
 #include "engine/ui/ui_resources.h"
 
@@ -29,30 +26,6 @@ std::vector<uint8_t> Read(const UiAtlas& atlas, const PixelRect& r) {
     out.insert(out.end(), row, row + static_cast<size_t>(r.w) * 4);
   }
   return out;
-}
-
-TEST(StandardIcons, ResourcesComeFirstInTheirOrderThenBuildings) {
-  SpriteSheet sheet(std::make_shared<UiAtlas>());
-  AddStandardIcons(sheet, 48);
-  const char* expected[] = {"Gold",  "Wood",     "Stone",    "Ore",     "Plank",
-                            "Ingot", "Campfire", "Firework", "Sawmill", "Furnace"};
-  ASSERT_EQ(sheet.size(), 10);
-  for (int i = 0; i < 10; ++i) {
-    EXPECT_EQ(sheet.NameOf(i), expected[i]);
-    EXPECT_EQ(sheet.IndexOf(expected[i]), i);
-  }
-  // Each is a picture: some opaque ink, a transparent surround, and unlike the others.
-  std::set<std::vector<uint8_t>> seen;
-  for (int i = 0; i < sheet.size(); ++i) {
-    const Sprite& s = *sheet.Find(i);
-    EXPECT_EQ(s.pixels.w, 48);
-    const std::vector<uint8_t> px = Read(*sheet.atlas(), s.pixels);
-    int opaque = 0, clear = 0;
-    for (size_t k = 3; k < px.size(); k += 4) opaque += px[k] > 250, clear += px[k] == 0;
-    EXPECT_GT(opaque, 48 * 48 / 5) << expected[i] << " has ink";
-    EXPECT_GT(clear, 48 * 48 / 10) << expected[i] << " has a transparent surround";
-    EXPECT_TRUE(seen.insert(px).second) << expected[i] << " differs from the others";
-  }
 }
 
 TEST(SpriteSheet, AddIconAppendsAndReplacesByName) {
@@ -134,9 +107,7 @@ uint8_t AlphaAt(const Sprite& s, int x, int y) {
 }
 
 TEST(UiResources, PanelAndDiscAreWhiteShapesWithRoundCorners) {
-  UiResourcesConfig config;
-  config.standardIcons = false;
-  const UiResources resources(config);
+  const UiResources resources;
   const Sprite& panel = resources.roundedPanel();
   const Sprite& disc = resources.disc();
   ASSERT_FALSE(panel.empty());
@@ -147,7 +118,7 @@ TEST(UiResources, PanelAndDiscAreWhiteShapesWithRoundCorners) {
   EXPECT_EQ(AlphaAt(panel, 24, 24), 255);
   EXPECT_EQ(AlphaAt(disc, 2, 2), 0);
   EXPECT_EQ(AlphaAt(disc, 32, 32), 255);
-  EXPECT_EQ(resources.spriteSheet()->size(), 0) << "not numbered among the icons";
+  EXPECT_EQ(resources.spriteSheet()->size(), 0) << "not numbered among the icons, which content adds";
 }
 
 }  // namespace

@@ -137,7 +137,6 @@ TEST(TextFont, MissingFontIsReportedAndItsLabelsDrawNothing) {
   LogCapture log;
   UiResourcesConfig config;
   config.regularFont = "/no/such/dir/Missing.ttf";
-  config.standardIcons = false;
   auto resources = std::make_shared<UiResources>(config);
   EXPECT_EQ(resources->font(FontStyle::Regular), nullptr);
   EXPECT_NE(resources->font(FontStyle::Bold), nullptr);

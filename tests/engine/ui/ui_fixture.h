@@ -1,6 +1,7 @@
 #pragma once
 // A scene with one screen canvas and helpers to hang UI elements under it. The UI resources
-// (fonts, icons) are baked once per test program and shared, as they are in the game.
+// (fonts, icons) are baked once per test program and shared, as they are in the game; the sheet
+// holds two square test icons, "Round" (index 0) and "Square" (index 1).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include "engine/core/runner.h"
 #include "engine/render/ui_draw_list.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/icon_painter.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_resources.h"
 #include "engine/ui/ui_system.h"
@@ -15,7 +17,15 @@
 namespace eh::ui::testing {
 
 inline std::shared_ptr<UiResources> SharedResources() {
-  static const std::shared_ptr<UiResources> resources = std::make_shared<UiResources>();
+  static const std::shared_ptr<UiResources> resources = [] {
+    auto r = std::make_shared<UiResources>();
+    IconPainter round(32), square(32);
+    round.Circle({0.5f, 0.5f}, 0.45f, Paint::Gradient(Hex("#FFE27A"), Hex("#EE9F1C")));
+    square.Box({0.1f, 0.1f}, {0.9f, 0.9f}, 0.1f, Paint::Solid(Hex("#A8672F")));
+    r->sprites().AddIcon("Round", round.Finish());
+    r->sprites().AddIcon("Square", square.Finish());
+    return r;
+  }();
   return resources;
 }
 
