@@ -1,35 +1,17 @@
-// Start-up cost of the game's sound set, and the per-frame cost of the input and audio paths.
-// Targets: every clip synthesized in under 1 s on one core (a loading screen's worth); a frame
-// of joystick input and 100 source queries in well under 10 us.
+// The per-frame cost of the input and audio paths. Target: a frame of joystick input and 100
+// source queries in well under 10 us. (The game's clip synthesis: bench/game/ambience.)
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
-#include "engine/audio/clip_library.h"
 #include "engine/audio/silent_audio_device.h"
 #include "engine/core/runner.h"
 #include "engine/input/input.h"
 
 namespace {
-
-void BM_SynthesizeAllClips(benchmark::State& state) {
-  for (auto _ : state) {
-    eh::audio::ClipLibrary library = eh::audio::GameClips();
-    library.SynthesizeAll();
-    benchmark::DoNotOptimize(library);
-  }
-}
-BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-
-void BM_SynthesizeClip(benchmark::State& state, const char* name) {
-  for (auto _ : state) {
-    eh::audio::ClipLibrary library = eh::audio::GameClips();
-    benchmark::DoNotOptimize(library.Find(name));
-  }
-}
-BENCHMARK_CAPTURE(BM_SynthesizeClip, music_calm, "music_calm")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SynthesizeClip, music_wave, "music_wave")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_CAPTURE(BM_SynthesizeClip, level_complete, "level_complete")->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SynthesizeClip, collect, "collect")->Unit(benchmark::kMillisecond);
 
 void BM_JoystickDragFrame(benchmark::State& state) {
   eh::input::Input input;
@@ -48,7 +30,11 @@ BENCHMARK(BM_JoystickDragFrame);
 void BM_HundredSourcesQueried(benchmark::State& state) {
   eh::Runner runner;
   runner.engine().SetService<eh::audio::AudioDevice>(std::make_shared<eh::audio::SilentAudioDevice>());
-  auto clip = eh::audio::GameClips().Find("shot");
+  // A 0.3 s tone: long enough that every source is still playing while it is asked.
+  std::vector<int16_t> pcm(2 * 13230);
+  for (size_t i = 0; i < pcm.size(); ++i)
+    pcm[i] = static_cast<int16_t>(3000 * std::sin(0.06 * static_cast<double>(i / 2)));
+  auto clip = std::make_shared<const eh::audio::AudioClip>("tone", std::move(pcm), 44100, false);
   std::vector<eh::audio::AudioSource*> sources;
   for (int i = 0; i < 100; ++i) {
     auto& s = runner.scene().CreateObject("Zombie").AddComponent<eh::audio::AudioSource>();

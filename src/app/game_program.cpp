@@ -17,6 +17,7 @@
 #include "engine/render/window.h"
 #include "engine/ui/ui_input.h"
 #include "engine/ui/ui_system.h"
+#include "game/ambience/game_clips.h"
 #include "game/core/saving_manager.h"
 
 #ifndef EH_SOURCE_ASSETS
@@ -89,7 +90,7 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   // Sound, vibration and input: silent and motionless in a headless run, with the same states
   // and timings, so the game behaves the same.
   engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = !windowed}));
-  auto& clips = engine.SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
+  auto& clips = engine.SetService(std::make_shared<audio::ClipLibrary>(game::GameClips()));
   if (windowed) clips.SynthesizeAll();
   engine.SetService(std::make_shared<haptics::Haptics>(windowed ? haptics::SdlHapticDevice::Open() : nullptr));
   input::Input& in = engine.SetService(std::make_shared<input::Input>());

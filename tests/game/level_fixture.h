@@ -8,6 +8,7 @@
 
 #include "content/content.h"
 #include "engine/audio/clip_library.h"
+#include "game/ambience/game_clips.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
 #include "engine/core/runner.h"
@@ -47,7 +48,7 @@ class LevelFixture {
     runner_->engine().SetService<save::Store>(store_);
     // The services of the game's headless run: clips made on first use, pulses only recorded,
     // and the joystick that tests push through input().
-    runner_->engine().SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
+    runner_->engine().SetService(std::make_shared<audio::ClipLibrary>(game::GameClips()));
     runner_->engine().SetService(std::make_shared<haptics::Haptics>());
     runner_->engine().SetService(std::make_shared<input::Input>());
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });

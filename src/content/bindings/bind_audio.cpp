@@ -5,6 +5,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/engine.h"
+#include "game/ambience/game_clips.h"
 
 namespace eh::content {
 
@@ -17,7 +18,7 @@ bool ReadValue(const Json& j, audio::ClipPtr& out, ReadContext& c) {
   if (!ReadValue(j, name, c)) return false;
   audio::ClipLibrary* library = c.holder ? c.holder->scene().engine().GetService<audio::ClipLibrary>() : nullptr;
   // The names alone, for a check without the game's services (no clip is made).
-  static const audio::ClipLibrary kGameClips = audio::GameClips();
+  static const audio::ClipLibrary kGameClips = game::GameClips();
   const audio::ClipLibrary& names = library ? *library : kGameClips;
   if (!names.Has(name)) {
     std::string known;

@@ -1,7 +1,7 @@
 #pragma once
-// The game's clips by name ("chop", "collect_gold", "music_calm", ...): an engine service
-// (Engine::SetService<ClipLibrary>). Each clip is synthesized the first time it is asked for
-// and kept; SynthesizeAll does them all up front, on a loading screen.
+// Clips by name, each made by a recipe the owner adds (the game fills one with its sounds): an
+// engine service (Engine::SetService<ClipLibrary>). Each clip is synthesized the first time it
+// is asked for and kept; SynthesizeAll does them all up front, on a loading screen.
 #include <functional>
 #include <map>
 #include <string>
@@ -35,8 +35,5 @@ class ClipLibrary {
   };
   std::map<std::string, Entry, std::less<>> entries_;
 };
-
-// The library of every sound and music loop of the game, not yet synthesized.
-ClipLibrary GameClips();
 
 }  // namespace eh::audio

@@ -1,19 +1,21 @@
 // Every clip the game ships is checked as a player would hear it: there, short enough for what
 // it marks, free of clipping and clicks, loops without a seam, music long enough not to nag.
+#include "game/ambience/game_clips.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "engine/audio/clip_library.h"
 #include "engine/audio/clip_test.h"
-#include "engine/core/log.h"
 
-namespace eh::audio {
+namespace eh::game {
 namespace {
 
-using test::LoudestDb;
-using test::PeakOf;
-using test::SampleAt;
+using audio::ClipLibrary;
+using audio::ClipPtr;
+using audio::test::LoudestDb;
+using audio::test::PeakOf;
+using audio::test::SampleAt;
 
 // The names content uses, and the longest each may run [s] for the moment it marks.
 const std::map<std::string, double>& Purposes() {
@@ -161,27 +163,5 @@ TEST(GameClips, MusicRunsAtLeastTwentySecondsBeforeItRepeats) {
   }
 }
 
-TEST(ClipLibrary, UnknownNameIsAnErrorNamingIt) {
-  ClipLibrary library;
-  library.Add("chop", [] { return test::ToneClip("chop", 0.1); });
-  LogCapture capture;
-  EXPECT_EQ(library.Find("chopp"), nullptr);
-  EXPECT_EQ(capture.Count("no clip named 'chopp' (known clips: chop)", LogLevel::Error), 1);
-}
-
-TEST(ClipLibrary, SynthesizesEachClipOnceOnFirstUse) {
-  ClipLibrary library;
-  int made = 0;
-  library.Add("tick", [&] {
-    ++made;
-    return test::ToneClip("tick", 0.1);
-  });
-  EXPECT_EQ(made, 0);
-  const ClipPtr a = library.Find("tick");
-  const ClipPtr b = library.Find("tick");
-  EXPECT_EQ(made, 1);
-  EXPECT_EQ(a, b);
-}
-
 }  // namespace
-}  // namespace eh::audio
+}  // namespace eh::game

@@ -1,13 +1,13 @@
 // Sounds of the world: gathering, the player, zombies, weapons and the campfire.
 #include <cmath>
 
-#include "engine/audio/game_sounds.h"
 #include "engine/audio/synth_envelope.h"
 #include "engine/audio/synth_instruments.h"
+#include "game/ambience/game_sounds.h"
 
-namespace eh::audio::sounds {
+namespace eh::game::sounds {
 
-using namespace synth;
+using namespace audio::synth;
 
 Mono Struck(Mono voice, double attack, double tau) {
   ApplyDecay(voice, attack, tau);
@@ -264,4 +264,4 @@ Sound CampfireDestroyed() {
   return {out, kBig, {0.6f, 0.5f, 0.18f, 0.02}};
 }
 
-}  // namespace eh::audio::sounds
+}  // namespace eh::game::sounds

@@ -5,14 +5,14 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/audio/game_sounds.h"
 #include "engine/audio/note_pattern.h"
 #include "engine/audio/synth_envelope.h"
 #include "engine/audio/synth_instruments.h"
+#include "game/ambience/game_sounds.h"
 
-namespace eh::audio::sounds {
+namespace eh::game::sounds {
 
-using namespace synth;
+using namespace audio::synth;
 
 namespace {
 
@@ -200,4 +200,4 @@ Sound MusicWave() {
   return {loop, kMusic, {0.6f, 0.5f, 0.16f, 0.015}, true};
 }
 
-}  // namespace eh::audio::sounds
+}  // namespace eh::game::sounds

@@ -1,6 +1,6 @@
 #pragma once
-// The game's own sound recipes, each rendering one clip from the synthesizer's parts.
-// GameClips (clip_library.h) lists them by name; nothing else should need this header.
+// The game's own sound recipes, each rendering one clip from the engine synthesizer's parts.
+// GameClips (game_clips.h) lists them by name; nothing else should need this header.
 #include <string>
 
 #include "engine/audio/audio_clip.h"
@@ -8,7 +8,7 @@
 #include "engine/audio/synth_filter.h"
 #include "engine/audio/synth_signal.h"
 
-namespace eh::audio::sounds {
+namespace eh::game::sounds {
 
 // Loudness of the loudest 50 ms [dBFS]: frequent small sounds sit lower than big events, and
 // the music lower still, so the mix stays clear when many things happen at once.
@@ -17,6 +17,9 @@ inline constexpr float kSmall = -17.0f;
 inline constexpr float kMedium = -15.0f;
 inline constexpr float kBig = -13.0f;
 inline constexpr float kMusic = -19.0f;
+
+namespace synth = audio::synth;
+using audio::ClipPtr;
 
 // A rendered sound before mastering.
 struct Sound {
@@ -64,13 +67,13 @@ Sound TurretSelected();
 Sound MusicCalm();
 Sound MusicWave();
 
-}  // namespace eh::audio::sounds
+}  // namespace eh::game::sounds
 
-namespace eh::audio::sounds {
+namespace eh::game::sounds {
 
 // A voice shaped as a struck sound (see ApplyDecay), returned for mixing in one expression.
 synth::Mono Struck(synth::Mono voice, double attack, double tau);
 // A voice through a filter, returned likewise.
 synth::Mono Filtered(synth::Mono voice, synth::FilterMode mode, double hz, double q = 0.707);
 
-}  // namespace eh::audio::sounds
+}  // namespace eh::game::sounds

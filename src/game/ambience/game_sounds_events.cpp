@@ -2,13 +2,13 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/audio/game_sounds.h"
 #include "engine/audio/synth_envelope.h"
 #include "engine/audio/synth_instruments.h"
+#include "game/ambience/game_sounds.h"
 
-namespace eh::audio::sounds {
+namespace eh::game::sounds {
 
-using namespace synth;
+using namespace audio::synth;
 
 namespace {
 
@@ -221,4 +221,4 @@ Sound TurretSelected() {
   return {out, kSmall, {0.35f, 0.5f, 0.14f, 0.01}};
 }
 
-}  // namespace eh::audio::sounds
+}  // namespace eh::game::sounds

@@ -1,8 +1,9 @@
-#include "engine/audio/clip_library.h"
-#include "engine/audio/game_sounds.h"
-#include "engine/audio/synth_signal.h"
+#include "game/ambience/game_clips.h"
 
-namespace eh::audio {
+#include "engine/audio/synth_signal.h"
+#include "game/ambience/game_sounds.h"
+
+namespace eh::game {
 
 namespace sounds {
 
@@ -18,13 +19,13 @@ ClipPtr Finish(std::string name, Sound sound) {
     synth::TrimTail(buffer, -50.0f, 0.03);
   }
   synth::Master(buffer, sound.loudness);
-  return AudioClip::FromSynth(std::move(name), buffer, sound.loop);
+  return audio::AudioClip::FromSynth(std::move(name), buffer, sound.loop);
 }
 
 }  // namespace sounds
 
-ClipLibrary GameClips() {
-  ClipLibrary library;
+audio::ClipLibrary GameClips() {
+  audio::ClipLibrary library;
   const std::pair<const char*, sounds::Sound (*)()> recipes[] = {
       {"collect", sounds::Collect},
       {"collect_gold", sounds::CollectGold},
@@ -62,4 +63,4 @@ ClipLibrary GameClips() {
   return library;
 }
 
-}  // namespace eh::audio
+}  // namespace eh::game
