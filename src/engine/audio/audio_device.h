@@ -38,7 +38,8 @@ struct AudioDeviceOptions {
 };
 
 // SDL_mixer on the default output device, or the silent device when `headless`, or when no
-// device opens (one warning names the reason). Never fails.
+// device opens (one warning line names the reason; the backend's own chatter is logged at
+// debug level). Never fails.
 std::shared_ptr<AudioDevice> OpenAudioDevice(const AudioDeviceOptions& options = {});
 
 }  // namespace eh::audio

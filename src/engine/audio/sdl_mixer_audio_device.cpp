@@ -2,9 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/audio/silent_audio_device.h"
 #include "engine/audio/wav.h"
@@ -19,19 +22,73 @@ constexpr int kMaxChannels = 1 << kChannelBits;
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
+// ALSA, and other backends SDL probes, print their own diagnostics straight to stderr: on a
+// machine without a sound card that is a screenful before our one line. While the device opens,
+// stderr goes to a scratch file instead, and its text is logged at debug level. Nothing else
+// writes to stderr then: the device opens at start-up, before any worker thread runs.
+class StderrCapture {
+ public:
+  StderrCapture() {
+    std::fflush(stderr);
+    scratch_ = std::tmpfile();
+    if (!scratch_) return;
+    saved_ = dup(STDERR_FILENO);
+    if (saved_ < 0 || dup2(fileno(scratch_), STDERR_FILENO) < 0) Restore();
+  }
+  ~StderrCapture() { Finish(); }
+  StderrCapture(const StderrCapture&) = delete;
+  StderrCapture& operator=(const StderrCapture&) = delete;
+
+  // Puts stderr back and logs what was written meanwhile, at debug level.
+  void Finish() {
+    if (!scratch_) return;
+    std::fflush(stderr);
+    std::string text;
+    if (saved_ >= 0) {
+      std::rewind(scratch_);
+      char chunk[512];
+      size_t n = 0;
+      while ((n = std::fread(chunk, 1, sizeof chunk, scratch_)) > 0) text.append(chunk, n);
+    }
+    Restore();
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    if (!text.empty()) LogDebug("audio: the sound backend said:\n{}", text);
+  }
+
+ private:
+  void Restore() {
+    if (saved_ >= 0) {
+      dup2(saved_, STDERR_FILENO);
+      close(saved_);
+      saved_ = -1;
+    }
+    if (scratch_) std::fclose(scratch_);
+    scratch_ = nullptr;
+  }
+
+  std::FILE* scratch_ = nullptr;
+  int saved_ = -1;
+};
+
 }  // namespace
 
 std::unique_ptr<SdlMixerAudioDevice> SdlMixerAudioDevice::Open(const AudioDeviceOptions& options) {
+  StderrCapture backendNoise;
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    LogWarn("audio: no sound: SDL audio did not start: {}", SDL_GetError());
+    const std::string reason = SDL_GetError();
+    backendNoise.Finish();
+    LogWarn("audio: no sound device ({}); the game plays silently", reason);
     return nullptr;
   }
   const int buffer = std::clamp(options.bufferFrames, 256, 8192);
   if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, buffer) != 0) {
-    LogWarn("audio: no sound: the output device did not open: {}", Mix_GetError());
+    const std::string reason = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    backendNoise.Finish();
+    LogWarn("audio: no sound device ({}); the game plays silently", reason);
     return nullptr;
   }
+  backendNoise.Finish();
   const int channels = Mix_AllocateChannels(std::clamp(options.voices, 1, kMaxChannels));
   const char* driver = SDL_GetCurrentAudioDriver();
   return std::unique_ptr<SdlMixerAudioDevice>(

@@ -15,7 +15,8 @@ namespace eh::audio {
 class SdlMixerAudioDevice final : public AudioDevice {
  public:
   // Opens the default output device; nullptr (and one warning naming the SDL error) when it
-  // cannot. Only one may be open at a time.
+  // cannot. What the backend itself prints meanwhile goes to the debug log, not to stderr.
+  // Only one may be open at a time.
   static std::unique_ptr<SdlMixerAudioDevice> Open(const AudioDeviceOptions& options);
   ~SdlMixerAudioDevice() override;
 
