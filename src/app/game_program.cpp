@@ -90,8 +90,9 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   // Sound, vibration and input: silent and motionless in a headless run, with the same states
   // and timings, so the game behaves the same.
   engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = !windowed}));
-  auto& clips = engine.SetService(std::make_shared<audio::ClipLibrary>(game::GameClips()));
-  if (windowed) clips.SynthesizeAll();
+  // Every clip is made up front on all cores; else the level would make them one by one as it
+  // loads (the two music loops alone take over a second).
+  engine.SetService(std::make_shared<audio::ClipLibrary>(game::GameClips())).SynthesizeAll();
   engine.SetService(std::make_shared<haptics::Haptics>(windowed ? haptics::SdlHapticDevice::Open() : nullptr));
   input::Input& in = engine.SetService(std::make_shared<input::Input>());
   // A press goes to the UI first; the joystick only gets what no button took.

@@ -10,6 +10,9 @@
 #include "engine/render/particle_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
+#include "game/ambience/game_audio_manager.h"
+#include "game/ambience/music_manager.h"
+#include "game/ambience/uv_scroll.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
@@ -104,6 +107,8 @@ void CheckDeliveryTemplates(Scene& scene, const game::GameData& g, const ErrorSi
     });
   }
 }
+
+void CheckAmbienceRules(Scene& scene, const game::GameData& g, const ErrorSink& error);
 
 }  // namespace
 
@@ -223,6 +228,58 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
       if (!areaIds.insert(area->areaID).second) error("two locked areas have the id '" + area->areaID + "'");
     }
   }
+  CheckAmbienceRules(scene, g, error);
 }
+
+namespace {
+
+// Event sounds, music and scrolling surfaces.
+void CheckAmbienceRules(Scene& scene, const game::GameData& g, const ErrorSink& error) {
+  const auto sounds = AllOf<game::GameAudioManager>(scene);
+  if (!sounds.empty() && !g.gameAudioManager)
+    error("GameData's gameAudioManager must name the level's GameAudioManager");
+  for (const game::GameAudioManager* m : sounds) {
+    const audio::AudioSource* source = m->audioSource.get();
+    if (!source) {
+      error("GameAudioManager '" + m->gameObject().name() + "' needs its audioSource");
+    } else if (source->loop) {
+      error("GameAudioManager '" + m->gameObject().name() +
+            "': its audioSource must not loop (an event sound would repeat)");
+    }
+  }
+
+  const auto music = AllOf<game::MusicManager>(scene);
+  if (!music.empty() && !g.musicManager) error("GameData's musicManager must name the level's MusicManager");
+  for (const game::MusicManager* m : music) {
+    const audio::AudioSource* source = m->audioSource.get();
+    bool under = false;
+    for (const Transform* t = source ? &source->transform() : nullptr; t && !under; t = t->parent()) {
+      under = t == &m->transform();
+    }
+    if (!source) {
+      error("MusicManager '" + m->gameObject().name() + "' needs its audioSource");
+    } else if (!under) {
+      error("MusicManager '" + m->gameObject().name() +
+            "': its audioSource must be on its object or below, so switching music off silences it");
+    }
+  }
+
+  for (const game::UVscroll* scroll : AllOf<game::UVscroll>(scene)) {
+    const std::string name = scroll->gameObject().name();
+    const auto* renderer = scroll->gameObject().GetComponent<render::MeshRenderer>();
+    if (!renderer) {
+      error("UVscroll on '" + name + "' needs a MeshRenderer on its object");
+      continue;
+    }
+    const size_t materials = std::max(
+        {size_t{1}, renderer->materials.size(), renderer->mesh ? renderer->mesh->submeshes().size() : size_t{0}});
+    if (scroll->materialId >= 0 && static_cast<size_t>(scroll->materialId) >= materials) {
+      error("UVscroll on '" + name + "': materialId " + std::to_string(scroll->materialId) +
+            " names no material of its renderer (0 to " + std::to_string(materials - 1) + ")");
+    }
+  }
+}
+
+}  // namespace
 
 }  // namespace eh::content

@@ -46,9 +46,11 @@ class LevelFixture {
     content_ = std::make_unique<content::Content>(dir_.str());
     runner_ = std::make_unique<Runner>(options);
     runner_->engine().SetService<save::Store>(store_);
-    // The services of the game's headless run: clips made on first use, pulses only recorded,
-    // and the joystick that tests push through input().
-    runner_->engine().SetService(std::make_shared<audio::ClipLibrary>(game::GameClips()));
+    // The services of the game's headless run: the game's clips (made on first use and kept for
+    // the whole test program: the music takes a second), pulses only recorded, and the joystick
+    // that tests push through input().
+    static const std::shared_ptr<audio::ClipLibrary> clips = std::make_shared<audio::ClipLibrary>(game::GameClips());
+    runner_->engine().SetService(clips);
     runner_->engine().SetService(std::make_shared<haptics::Haptics>());
     runner_->engine().SetService(std::make_shared<input::Input>());
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });

@@ -3,6 +3,8 @@
 #include "content/template_library.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/render/camera.h"
+#include "game/ambience/game_audio_manager.h"
+#include "game/ambience/music_manager.h"
 #include "game/core/game_data.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_canvas.h"
@@ -64,6 +66,8 @@ void BindCore(ComponentRegistry& r) {
   gd.Add("playerController", &GameData::playerController);
   gd.Add("playerMovement", &GameData::playerMovement);
   gd.Add("playerAudioManager", &GameData::playerAudioManager);
+  gd.Add("gameAudioManager", &GameData::gameAudioManager);
+  gd.Add("musicManager", &GameData::musicManager);
   gd.Add("cameraMovement", &GameData::cameraMovement);
   gd.Add("mainCamera", &GameData::mainCamera);
   gd.Add("onTopCamera", &GameData::onTopCamera);

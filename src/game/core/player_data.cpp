@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/core/log.h"
+#include "game/ambience/music_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/saving_manager.h"
 #include "game/core/singleton.h"
@@ -48,6 +49,13 @@ void PlayerData::StartUp() {
   BuildingSlotsInit();
   LockedAreaInit();
   if (isDebug) StartWithDebug();
+
+  // Start-up step: music. The music object is active exactly while music is on.
+  const GameData* registry = GameData::gameData.get();
+  if (MusicManager* musicManager = registry ? registry->musicManager.get() : nullptr) {
+    musicManager->gameObject().SetActive(music);
+    if (music) musicManager->NormalMusic();
+  }
 }
 
 void PlayerData::FixedUpdate() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
+#include "game/ambience/game_audio_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area.h"
@@ -15,6 +16,7 @@ namespace eh::game {
 namespace {
 constexpr int32_t kFireworkLaunched = 3;     // a loaded firework's launch goes past its top...
 constexpr int32_t kFireworkBuilt = 1;        // ...back to built
+constexpr int32_t kFireworkLoaded = 2;       // its upgrade from here is the launch, which has no sound
 constexpr int32_t kTurretZoneFromStep = 14;  // the tutorial offers turret upgrades from this step
 constexpr double kUpgradeAreaDelay = 1.0;    // [s]
 }  // namespace
@@ -44,6 +46,13 @@ void Building::Upgrade() {
   if (up) up->gameObject().SetActive(false);
   const int32_t before = buildingLevel;
   if (before == 0) GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+  if (GameAudioManager* sounds = LevelSounds()) {
+    if (before == 0) {
+      sounds->BuildingBuilt();
+    } else if (buildingType != BuildingType::FIREWORK || before != kFireworkLoaded) {
+      sounds->BuildingUpgrade();
+    }
+  }
 
   buildingLevel = before + 1;
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;

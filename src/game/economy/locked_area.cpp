@@ -3,6 +3,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/ambience/game_audio_manager.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/purchase_area_zone.h"
@@ -16,6 +17,7 @@ constexpr float kStandShrinkFor = 0.25f;
 constexpr float kFenceSinkTo = -5;
 constexpr float kAreaSinkTo = -10;
 constexpr float kSinkFor = 0.5f;
+constexpr float kUnlockSoundAt = 0.45f;  // the unlock sound follows the purchase sound
 }  // namespace
 
 void LockedArea::AreaUnlocked() {
@@ -26,6 +28,7 @@ void LockedArea::AreaUnlocked() {
 Routine LockedArea::UnlockAnim() {
   if (render::ParticleSystem* p = particles.get()) p->Play();
   HapticPulse(engine(), haptics::HapticPreset::Success);
+  if (GameAudioManager* sounds = LevelSounds()) sounds->AreaPurchased();
   if (PurchaseAreaZone* zone = purchaseAreaZone.get()) zone->gameObject().SetActive(false);
   tween::Sequence opening(gameObject());
   if (GameObject* stand = purchaseStand.get()) {
@@ -40,7 +43,9 @@ Routine LockedArea::UnlockAnim() {
     opening.AppendInterval(kSinkFor);
   }
   opening.Append(tween::LocalMoveY(transform(), kAreaSinkTo, kSinkFor));
-  co_await Wait(opening.Duration());  // 1.35 s: the sinking has ended
+  co_await Wait(kUnlockSoundAt);
+  if (GameAudioManager* sounds = LevelSounds()) sounds->AreaUnlocked();
+  co_await Wait(opening.Duration() - kUnlockSoundAt);  // to 1.35 s: the sinking has ended
   gameObject().SetActive(false);
 }
 

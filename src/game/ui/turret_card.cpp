@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
+#include "game/ambience/game_audio_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
@@ -85,6 +86,7 @@ void TurretCard::Init(const TurretData& _turretData) {
 void TurretCard::Select() {
   GUIController* gui = GUIController::guiController.get();
   if (!gui) return;
+  if (GameAudioManager* sounds = LevelSounds()) sounds->TurretSelected();
   if (SelectBuildingArea* area = gui->currentSelectBuildingArea.get()) area->AssignBuilding(prefab);
   gui->CloseTurretPanel();
   HapticPulse(engine(), haptics::HapticPreset::LightImpact);
