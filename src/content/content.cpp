@@ -7,6 +7,7 @@
 #include "content/object_builder.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_resources.h"
+#include "game/level/level_start_up.h"
 
 namespace eh::content {
 
@@ -14,6 +15,8 @@ namespace fs = std::filesystem;
 
 Content::Content(std::string assetsDir) : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_), icons_(assetsDir_) {
   BindAll(registry_);
+  // Levels built from this content start up, and answer core, through the level layer.
+  game::InstallLevelHooks();
   while (fs::exists(LevelPath(levelCount_ + 1))) ++levelCount_;
 }
 

@@ -29,6 +29,11 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }
 }  // namespace
 
+std::string DefaultHud(const std::string& objects) {
+  if (objects.find("\"GUIController\"") != std::string::npos) return "";
+  return R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+}
+
 void LevelFixture::StartShipped() {
   const char* assets = std::getenv("EH_ASSETS");
   ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
@@ -64,7 +69,7 @@ std::string SmallLevel(const std::string& extraSlots, const std::string& extraOb
     {"name": "Chests", "children": [
       {"name": "Chest1", "components": [{"type": "Chest", "chestID": "c1", "coinsAmount": 5}]},
       {"name": "Chest2", "components": [{"type": "Chest", "chestID": "c2", "coinsAmount": 3}]}]})" +
-         (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
+         DefaultHud(extraObjects) + (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
 }
 
 }  // namespace eh::test

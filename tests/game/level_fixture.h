@@ -22,6 +22,13 @@ namespace eh::test {
 class LevelFixture {
  public:
   LevelFixture() : store_(save::Store::Open(":memory:")) {}
+  // Plays on the save file at `path` from now on (the in-memory store is dropped).
+  void UseSaveFile(const std::string& path) {
+    runner_.reset();
+    store_.reset();
+    store_ = save::Store::Open(path);
+    ASSERT_TRUE(store_) << "cannot open " << path;
+  }
 
   TempDir& dir() { return dir_; }
   save::Store& store() { return *store_; }
@@ -79,5 +86,9 @@ class LevelFixture {
 // buildings, a sawmill slot that waits for the campfire, two turret slots (one from wave 2),
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
+
+// Every level has a HUD: a bare one, as ", {...}" to append to a level's roots, unless
+// `objects` (the caller's own roots) bring their own GUIController.
+std::string DefaultHud(const std::string& objects);
 
 }  // namespace eh::test

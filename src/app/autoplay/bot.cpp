@@ -109,8 +109,8 @@ bool Bot::Avoided(const GameObject& target, double now) const {
 }
 
 void Bot::NoteLevels(double now) {
-  const game::PlayerData& data = *game::PlayerData::playerData;
-  const std::vector<game::BuildingSlot*> slots = game::GameData::gameData->Slots();
+  const game::PlayerData& data = game::PlayerData::Get();
+  const std::vector<game::BuildingSlot*> slots = game::LevelSlots(game::GameData::Get());
   for (const auto& [key, level] : data.buildingLevels) {
     // A building placed into a slot is keyed "<slot id>_<title>": "TURRET_Slot_1 gun tower".
     std::string who = Spoken(key);
@@ -141,8 +141,7 @@ void Bot::NoteLevels(double now) {
 }
 
 bool Bot::TapTurretCard(Engine& engine) {
-  game::GUIController* gui = game::GUIController::guiController.get();
-  game::TurretPanel* panel = gui ? gui->turretPanel.get() : nullptr;
+  game::TurretPanel* panel = game::GUIController::Get().turretPanel.get();
   if (!panel || !panel->gameObject().activeInHierarchy()) return false;
   // The gun tower if it can be chosen, else the first card that can.
   ui::Button* pick = nullptr;
@@ -171,8 +170,8 @@ bool Bot::TapTurretCard(Engine& engine) {
 Bot::Task Bot::Choose(Engine& engine) {
   Scene& scene = engine.scene();
   const double now = engine.time().time;
-  game::GameData& g = *game::GameData::gameData;
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  game::GameData& g = game::GameData::Get();
+  const game::PlayerData& data = game::PlayerData::Get();
   const vec3 me = g.playerController->transform().position();
   auto task = [now](Kind kind, GameObject& target, std::string label) {
     return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
@@ -192,7 +191,7 @@ Bot::Task Bot::Choose(Engine& engine) {
   // then anything else on offer, cheapest first.
   std::vector<game::BuildingArea*> zones;
   GameObject* selectZone = nullptr;
-  for (game::BuildingSlot* slot : g.Slots()) {
+  for (game::BuildingSlot* slot : game::LevelSlots(g)) {
     if (!slot->gameObject().activeInHierarchy()) continue;
     if (GameObject* b = slot->assignedBuilding.get()) {
       auto* building = b->GetComponent<game::Building>();
@@ -261,10 +260,10 @@ bool Bot::Run(Engine& engine, Task& task) {
   if (task.kind == Kind::Wait) return true;
   GameObject* target = task.target.get();
   if (!target || !target->activeInHierarchy()) return false;
-  game::PlayerController& pc = *game::GameData::gameData->playerController;
+  game::PlayerController& pc = *game::GameData::Get().playerController;
   const vec3 me = pc.transform().position();
   const vec3 at = target->transform().position();
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  const game::PlayerData& data = game::PlayerData::Get();
 
   // Where the task is: what a person sees when they are there.
   bool there = false;
@@ -330,7 +329,7 @@ void Bot::Step(Engine& engine) {
     finger_ = std::make_unique<Finger>(*input_);
     walker_ = std::make_unique<Walker>(*finger_);
   }
-  // Nothing to do before a level has started (the loading screen).
+  // Nothing to do before a level has started (the loading screen has no level singletons).
   const bool started = data && data->resourcesBalance.size() == static_cast<size_t>(game::kResourceTypeCount);
   if (!g || !started || !g->playerController) {
     finger_->Lift();

@@ -80,6 +80,7 @@ void BindCore(ComponentRegistry& r) {
   gd.Add("levelChests", &GameData::levelChests);
   gd.Add("fireworkBuilding", &GameData::fireworkBuilding);
   gd.Add("lockedAreas", &GameData::lockedAreas);
+  gd.Add("tutorialController", &GameData::tutorialController);
   gd.AddRule([](const GameData& g, ReadContext& c) {
     auto sixOrNone = [&](size_t n, const char* field, int want) {
       if (n != 0 && n != static_cast<size_t>(want)) {

@@ -4,16 +4,11 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/core/game_data.h"
 #include "game/core/player_data.h"
-#include "game/core/singleton.h"
-#include "game/economy/building.h"
-#include "game/economy/building_slot.h"
-#include "game/gathering/chest.h"
 
 namespace eh::game {
 namespace {
-PlayerData& Data() { return *PlayerData::playerData; }
+PlayerData& Data() { return PlayerData::Get(); }
 }  // namespace
 
 void SavingManager::Awake() { RegisterSingleton(savingManager, *this); }
@@ -68,10 +63,8 @@ void SavingManager::ClearSaves() {
   }
 }
 
-void SavingManager::LoadGame() {
-  PlayerData& d = Data();
-  GameData& g = *GameData::gameData;
-  const std::vector<BuildingSlot*> slots = g.Slots();
+void SavingManager::LoadGame(const LevelDefaults& defaults) {
+  PlayerData& d = PlayerData::Get();
 
   // 1. Settings.
   if (!TryLoad(kMusic, d.music)) d.music = true;
@@ -84,14 +77,15 @@ void SavingManager::LoadGame() {
     SaveWaveNumber();
   }
 
-  // 3. The campfire's health (its first level's health when missing, once the campfire exists).
+  // 3. The campfire's health.
   TryLoad(kCampfireHealth, d.campfireHealth);
 
   // 4. Balance: always six entries.
   save::IntList balance;
   if (TryLoad(kResourcesBalance, balance)) {
     if (balance.size() != static_cast<size_t>(kResourceTypeCount)) {
-      LogWarn("saved balance has {} entries, not {}; padded or cut to fit", balance.size(), kResourceTypeCount);
+      LogWarn("save key '{}' has {} entries, not {}; padded or cut to fit", kResourcesBalance, balance.size(),
+              kResourceTypeCount);
       balance.resize(static_cast<size_t>(kResourceTypeCount), 0);
     }
     d.resourcesBalance = balance;
@@ -103,43 +97,16 @@ void SavingManager::LoadGame() {
   // 5. Building levels; a first start lists every authored building at level 0.
   if (!TryLoad(kBuildingLevels, d.buildingLevels)) {
     d.buildingLevels.clear();
-    for (BuildingSlot* slot : slots) {
-      GameObject* building = slot->assignedBuilding.get();
-      if (!building) continue;
-      if (!d.buildingLevels.emplace(building->name(), 0).second) {
-        LogError("two authored buildings are named '{}'; the second is not listed", building->name());
+    for (const std::string& key : defaults.authoredBuildings) {
+      if (!d.buildingLevels.emplace(key, 0).second) {
+        LogError("save key '{}': two authored buildings are keyed '{}'; listed once", kBuildingLevels, key);
       }
     }
     SaveBuildingLevels();
   }
 
-  // 6. Buildings placed into slots, and the slots' visibility.
-  const bool haveSlots = TryLoad(kBuildingSlots, d.buildingSlots);
-  if (!haveSlots) d.buildingSlots.clear();
-  for (BuildingSlot* slot : slots) {
-    if (haveSlots) {
-      auto saved = d.buildingSlots.find(slot->id);
-      if (saved != d.buildingSlots.end()) {
-        const bool empty = !slot->assignedBuilding;
-        if (empty || SlotBuildingType(slot->id) == BuildingType::TURRET) {
-          if (saved->second >= 0 && static_cast<size_t>(saved->second) < g.buildingPrefabs.size() &&
-              g.buildingPrefabs[static_cast<size_t>(saved->second)]) {
-            slot->SpawnBuilding(saved->second);
-          } else {
-            LogError("slot '{}' names building template {}, which this level does not have; the slot stays as authored",
-                     slot->id, saved->second);
-          }
-        }
-      }
-    }
-    const bool tooEarly = slot->minWave > d.waveNumber;
-    bool waiting = false;
-    if (!slot->buildingNeeded.empty()) {
-      auto level = d.buildingLevels.find(slot->buildingNeeded);
-      waiting = level == d.buildingLevels.end() || level->second == 0;
-    }
-    if (tooEarly || waiting) slot->gameObject().SetActive(false);
-  }
+  // 6. Buildings placed into slots.
+  if (!TryLoad(kBuildingSlots, d.buildingSlots)) d.buildingSlots.clear();
 
   // 7. Paid-so-far lists, products and storages.
   if (!TryLoad(kBuildingResourcesLoaded, d.buildingResourcesLoaded)) d.buildingResourcesLoaded.clear();
@@ -147,17 +114,8 @@ void SavingManager::LoadGame() {
   if (!TryLoad(kBuildingStorageLoad, d.buildingStorageLoad)) d.buildingStorageLoad.clear();
   if (!TryLoad(kLockedAreaResourcesLoaded, d.lockedAreaResourcesLoaded)) d.lockedAreaResourcesLoaded.clear();
 
-  // 8. Opened level chests stay hidden.
-  if (TryLoad(kOpenedChests, d.openedChests)) {
-    for (const Ref<Chest>& ref : g.levelChests) {
-      Chest* chest = ref.get();
-      if (chest && std::find(d.openedChests.begin(), d.openedChests.end(), chest->chestID) != d.openedChests.end()) {
-        chest->gameObject().SetActive(false);
-      }
-    }
-  } else {
-    d.openedChests.clear();
-  }
+  // 8. Opened level chests.
+  if (!TryLoad(kOpenedChests, d.openedChests)) d.openedChests.clear();
 
   // 9. The rest.
   if (!TryLoad(kWaveChestReward, d.waveChestReward)) d.waveChestReward = 0;

@@ -1,16 +1,33 @@
 #pragma once
 // Moves the progress record of PlayerData to and from the save store: every key loaded once at
 // the start of a level (LoadGame), one key written per save operation.
+//
+// Pitfalls:
+// - LoadGame only fills the record (and writes the three defaults of a first start); placing
+//   what the record says into the scene (saved turrets, hidden slots and chests) is the level
+//   start-up's next step.
+// - A key that is missing takes its default; one that does not decode is logged with its name
+//   and takes its default too. Nothing is ever deleted at load.
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/save/store.h"
+#include "game/core/singleton.h"
 
 namespace eh::game {
+
+// What a first start of a level writes when its keys are missing, read off the scene.
+struct LevelDefaults {
+  std::vector<std::string> authoredBuildings;  // keys of the buildings placed in the level, at level 0
+};
 
 class SavingManager : public Component {
  public:
   static inline Ref<SavingManager> savingManager;
+  // The level's save manager.
+  static SavingManager& Get() { return CheckedSingleton(savingManager, "SavingManager"); }
 
   // The save keys.
   static constexpr std::string_view kMusic = "music", kSound = "sound", kVibrations = "vibrations",
@@ -32,6 +49,7 @@ class SavingManager : public Component {
 
   void Awake() override;
 
+  // Each writes one key from PlayerData at once (SaveSettings writes three).
   void SaveBalance();
   void SaveAllBuildingSlots();
   void SaveBuildingLevels();
@@ -50,9 +68,9 @@ class SavingManager : public Component {
   // Deletes the twelve progress keys of the level; settings, the tutorial step and
   // "currentScene" stay.
   void ClearSaves();
-  // Loads the whole record into PlayerData, spawning saved turrets and hiding slots and opened
-  // chests. A key whose value does not decode counts as missing (one error line).
-  void LoadGame();
+  // Loads every key into PlayerData, in the keys' order. Missing keys take their defaults; only
+  // "waveNumber", "resourcesBalance" and "buildingLevels" are then written back.
+  void LoadGame(const LevelDefaults& defaults);
 
   // The run's save store (an engine service).
   save::Store& store() const;

@@ -49,12 +49,9 @@ Routine Chest::Die() {
   // Each step waits for its time since the opening, so frame-long waits do not add up.
   const double openedAt = time().time;
   auto since = [&] { return static_cast<float>(time().time - openedAt); };
-  if (!chestID.empty()) {
-    if (PlayerData* data = PlayerData::playerData.get()) data->ChestOpened(chestID);
-  }
+  if (!chestID.empty()) PlayerData::Get().ChestOpened(chestID);
   co_await Wait(kSoundAt - since());
-  const PlayerData* data = PlayerData::playerData.get();
-  if (data && data->sound) {
+  if (PlayerData::Get().sound) {
     if (audio::AudioSource* source = audioSource.get()) source->Play();
     HapticPulse(engine(), haptics::HapticPreset::MediumImpact);  // with sound only, and vibration on
   }
@@ -69,15 +66,13 @@ Routine Chest::Die() {
 void Chest::SpawnCoins() {
   int32_t coins = coinsAmount;
   if (chestID.empty()) {
-    const PlayerData* data = PlayerData::playerData.get();
-    coins = data ? data->waveChestReward : 0;
+    coins = PlayerData::Get().waveChestReward;
     // The wave controller clears the pending reward and marks the wave bar's chest here once
     // the waves exist.
   }
   if (coins <= 0) return;
-  const GameData* registry = GameData::gameData.get();
-  const Prefab* coin =
-      registry && !registry->lootResourcePrefabs.empty() ? registry->lootResourcePrefabs[0].get() : nullptr;
+  const GameData& registry = GameData::Get();
+  const Prefab* coin = registry.lootResourcePrefabs.empty() ? nullptr : registry.lootResourcePrefabs[0].get();
   if (!coin) {
     LogError("chest '{}' has {} coins to throw out, but GameData lists no gold loot template (lootResourcePrefabs[0])",
              gameObject().name(), coins);

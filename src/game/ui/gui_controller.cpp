@@ -27,7 +27,7 @@ void GUIController::UpdateBalance(ResourceType _resourceType) {
   const auto index = static_cast<size_t>(Index(_resourceType));
   if (!block || index >= block->transform().childCount()) return;
   GameObject& entry = block->transform().GetChild(index).gameObject();
-  const int32_t amount = PlayerData::playerData->resourcesBalance[index];
+  const int32_t amount = PlayerData::Get().resourcesBalance[index];
   if (amount <= 0) {
     entry.SetActive(false);
     return;
@@ -37,14 +37,13 @@ void GUIController::UpdateBalance(ResourceType _resourceType) {
 }
 
 void GUIController::CheatResources() {
-  for (int i = 0; i < kResourceTypeCount; ++i) PlayerData::playerData->BalanceChanged(ResourceAt(i), 100);
+  for (int i = 0; i < kResourceTypeCount; ++i) PlayerData::Get().BalanceChanged(ResourceAt(i), 100);
 }
 
 void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
-  if (GameData* registry = GameData::gameData.get()) {
-    if (CameraMovement* camera = registry->cameraMovement.get(); camera && _area) camera->MoveToTarget(_area->cameraTarget);
-    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(false);
-  }
+  const GameData& registry = GameData::Get();
+  if (CameraMovement* camera = registry.cameraMovement.get(); camera && _area) camera->MoveToTarget(_area->cameraTarget);
+  if (GameObject* onTop = registry.onTopCamera.get()) onTop->SetActive(false);
   currentSelectBuildingArea = _area;
   if (TurretPanel* panel = turretPanel.get()) {
     panel->Refresh();
@@ -60,10 +59,9 @@ void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
 }
 
 void GUIController::CloseTurretPanel() {
-  if (GameData* registry = GameData::gameData.get()) {
-    if (CameraMovement* camera = registry->cameraMovement.get()) camera->BackToPlayer();
-    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(true);
-  }
+  const GameData& registry = GameData::Get();
+  if (CameraMovement* camera = registry.cameraMovement.get()) camera->BackToPlayer();
+  if (GameObject* onTop = registry.onTopCamera.get()) onTop->SetActive(true);
   currentSelectBuildingArea.Reset();
   if (TurretPanel* panel = turretPanel.get()) panel->gameObject().SetActive(false);
   closePanelOnBack_.Reset();

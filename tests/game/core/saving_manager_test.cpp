@@ -177,7 +177,7 @@ TEST_F(SavingTest, StoredBalanceIsPaddedOrCutToSixEntries) {
     LogCapture log;
     StartChecked();
     EXPECT_EQ(data().resourcesBalance, c.loaded);
-    EXPECT_EQ(log.Count("balance", LogLevel::Warn), 1);
+    EXPECT_EQ(log.Count("save key 'resourcesBalance'", LogLevel::Warn), 1) << "the line names the key";
   }
 }
 
