@@ -14,8 +14,10 @@ std::string Building(const std::string& key, const std::string& type, int levels
   }
   return R"({"name": ")" + key + R"(", "components": [{"type": "Building", "buildingTitle": ")" + key +
          R"(", "buildingType": ")" + type + R"(", "levels": "./Levels", "resourceTypes": ["WOOD"],
-          "resourcePrices": [)" + prices + R"(]}],
-          "children": [{"name": "Levels", "children": [)" + models + "]}]}";
+          "resourcePrices": [)" +
+         prices + R"(]}],
+          "children": [{"name": "Levels", "children": [)" +
+         models + "]}]}";
 }
 
 // A slot named after its id; with `key`, holding the authored building of that key.
@@ -53,11 +55,10 @@ void LevelFixture::WriteLoadingScene() {
 }
 
 std::string SmallLevel(const std::string& extraSlots, const std::string& extraObjects) {
-  const std::string slots = Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," +
-                            Slot("Firework", "Firework", "FIREWORK", 3) + "," +
-                            Slot("Sawmill", "Sawmill", "SAWMILL", 2, R"(, "buildingNeeded": "Campfire")") + "," +
-                            Slot("TURRET_Slot_1") + "," + Slot("TURRET_Slot_2", "", "", 0, R"(, "minWave": 2)") +
-                            (extraSlots.empty() ? "" : "," + extraSlots);
+  const std::string slots =
+      Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," + Slot("Firework", "Firework", "FIREWORK", 3) + "," +
+      Slot("Sawmill", "Sawmill", "SAWMILL", 2, R"(, "buildingNeeded": "Campfire")") + "," + Slot("TURRET_Slot_1") +
+      "," + Slot("TURRET_Slot_2", "", "", 0, R"(, "minWave": 2)") + (extraSlots.empty() ? "" : "," + extraSlots);
   return R"({"name": "Test level", "objects": [
     {"name": "Systems", "components": [
       {"type": "PlayerData", "timeToSave": 1},

@@ -8,9 +8,9 @@
 
 #include "content/content.h"
 #include "engine/audio/clip_library.h"
+#include "engine/core/runner.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
-#include "engine/core/runner.h"
 #include "engine/save/store.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
@@ -41,7 +41,9 @@ class LevelFixture {
   haptics::Haptics& haptics() { return *runner_->engine().GetService<haptics::Haptics>(); }
 
   void WriteLevel(int n, const std::string& json) { dir_.Write("levels/level" + std::to_string(n) + ".json", json); }
-  void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
+  void WriteTemplate(const std::string& name, const std::string& json) {
+    dir_.Write("templates/" + name + ".json", json);
+  }
 
   // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
   // so every Start has run. Content errors fail the caller's test through `levelErrors()`.

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +19,6 @@
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/select_building_area.h"
-#include "engine/physics/collider.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
 #include "game/gathering/resource_item.h"
@@ -32,9 +32,9 @@ namespace {
 
 using game::ResourceType;
 
-constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
-constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
-constexpr double kTaskTimeout = 40;    // [s] no task runs longer
+constexpr float kLootReach = 12;     // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;     // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;  // [s] no task runs longer
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -49,9 +49,12 @@ float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)
 
 ResourceType Yield(game::ObjectType type) {
   switch (type) {
-    case game::ObjectType::TREE: return ResourceType::WOOD;
-    case game::ObjectType::ROCK: return ResourceType::STONE;
-    default: return ResourceType::ORE;
+    case game::ObjectType::TREE:
+      return ResourceType::WOOD;
+    case game::ObjectType::ROCK:
+      return ResourceType::STONE;
+    default:
+      return ResourceType::ORE;
   }
 }
 
@@ -196,7 +199,8 @@ Bot::Task Bot::Choose(Engine& engine) {
     if (GameObject* b = slot->assignedBuilding.get()) {
       auto* building = b->GetComponent<game::Building>();
       if (!building) continue;
-      game::BuildingArea* zone = building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
+      game::BuildingArea* zone =
+          building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
       if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
       if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
@@ -244,7 +248,8 @@ Bot::Task Bot::Choose(Engine& engine) {
       }
     }
     // Nothing left to gather for it now: pay what there is, then move on.
-    if (need.anyDeliverable) return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
+    if (need.anyDeliverable)
+      return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
   }
   if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
   return Task{Kind::Wait, {}, "wait", now + 1.0};

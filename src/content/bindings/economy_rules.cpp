@@ -36,8 +36,9 @@ void CheckBuilding(const LevelCheck& level, const game::Building& b, const std::
     }
   }
   if (const game::BuildingArea* zone = b.upgradeArea.get(); zone && zone->gameObject().activeSelf()) {
-    level.Error(name + ": its upgrade zone starts hidden (\"active\": false); the building shows it at the levels that "
-                       "offer it");
+    level.Error(name +
+                ": its upgrade zone starts hidden (\"active\": false); the building shows it at the levels that "
+                "offer it");
   }
 }
 
@@ -52,7 +53,8 @@ void CheckSlots(const LevelCheck& level) {
     GameObject* building = slot->assignedBuilding.get();
     if (!building) {
       if (game::SlotBuildingType(slot->id) != game::BuildingType::TURRET) {
-        level.Error("slot '" + slot->id + "' has no building, so it offers turrets: its id must start with \"TURRET_\"");
+        level.Error("slot '" + slot->id +
+                    "' has no building, so it offers turrets: its id must start with \"TURRET_\"");
       }
       if (!slot->selectBuildingArea) level.Error("empty slot '" + slot->id + "' needs its selectBuildingArea");
       continue;
@@ -67,7 +69,8 @@ void CheckSlots(const LevelCheck& level) {
                   b->buildingTitle + "'");
     }
     if (!keys.insert(b->buildingTitle).second) {
-      level.Error("two buildings are keyed '" + b->buildingTitle + "'; each building's progress is saved under its key");
+      level.Error("two buildings are keyed '" + b->buildingTitle +
+                  "'; each building's progress is saved under its key");
     }
     firework |= b->buildingTitle == "Firework";
   }
@@ -108,7 +111,8 @@ void CheckDeliveryTemplates(const LevelCheck& level) {
   } else {
     level.InspectCopy(*g.buildingAreaResourceItem, [&](GameObject& copy) {
       const auto* label = copy.GetComponent<game::BuildingAreaResourceItem>();
-      if (!label || !label->text) level.Error("buildingAreaResourceItem needs a BuildingAreaResourceItem with its text");
+      if (!label || !label->text)
+        level.Error("buildingAreaResourceItem needs a BuildingAreaResourceItem with its text");
     });
   }
   if (g.resourcesSmallItemPrefabs.size() != static_cast<size_t>(game::kResourceTypeCount)) {
@@ -137,7 +141,8 @@ void CheckDeliveryTemplates(const LevelCheck& level) {
         lands |= c->isTrigger() && c->gameObject().CompareTag("ResourceItemSmall");
       }
       if (!lands) level.Error(what + " needs a trigger collider on an object tagged \"ResourceItemSmall\"");
-      if (!copy.GetComponent<Rigidbody>()) level.Error(what + " needs a (kinematic) Rigidbody, or no zone hears it land");
+      if (!copy.GetComponent<Rigidbody>())
+        level.Error(what + " needs a (kinematic) Rigidbody, or no zone hears it land");
     });
   }
 }
@@ -195,7 +200,8 @@ void CheckLockedAreas(const LevelCheck& level) {
   std::set<std::string> areaIds;
   for (const auto& ref : level.gameData().lockedAreas) {
     const game::LockedArea* area = ref.get();
-    if (area && !areaIds.insert(area->areaID).second) level.Error("two locked areas have the id '" + area->areaID + "'");
+    if (area && !areaIds.insert(area->areaID).second)
+      level.Error("two locked areas have the id '" + area->areaID + "'");
   }
 }
 

@@ -35,9 +35,9 @@ class GameData : public Component {
   Ref<PlayerMovement> playerMovement;  // disabled with the player while a failed wave's popup is up
   Ref<CameraMovement> cameraMovement;
   Ref<PlayerAudioManager> playerAudioManager;
-  Ref<render::Camera> mainCamera;  // shaken when the player is hit
-  Ref<GameObject> onTopCamera;     // drawn over the main view; hidden under panels and popups
-  Ref<GameObject> buildingSlots;   // its children in order are the slot list
+  Ref<render::Camera> mainCamera;                    // shaken when the player is hit
+  Ref<GameObject> onTopCamera;                       // drawn over the main view; hidden under panels and popups
+  Ref<GameObject> buildingSlots;                     // its children in order are the slot list
   std::vector<PrefabRef> buildingPrefabs;            // a building's gamedataID indexes this
   PrefabRef buildingAreaResourceItem;                // one price label of a zone
   std::vector<PrefabRef> lootResourcePrefabs;        // by ResourceType; entry 0 is the coin
@@ -45,10 +45,10 @@ class GameData : public Component {
   PrefabRef levelUpParticles;                        // spawned where a building levels up
   std::vector<std::shared_ptr<const TurretData>> turretsList;  // turret cards in card order
   std::vector<std::string> turretTypeIcons;                    // sprite names by TurretType
-  Ref<GameObject> campFire;  // the point zombies walk to
-  PrefabRef ChestPrefab;     // the wave reward chest
-  std::vector<Ref<Chest>> levelChests;  // hidden at load once opened
-  Ref<Building> fireworkBuilding;       // its refill zone comes back after each wave
+  Ref<GameObject> campFire;                                    // the point zombies walk to
+  PrefabRef ChestPrefab;                                       // the wave reward chest
+  std::vector<Ref<Chest>> levelChests;                         // hidden at load once opened
+  Ref<Building> fireworkBuilding;                              // its refill zone comes back after each wave
   std::vector<Ref<LockedArea>> lockedAreas;
   Ref<GameObject> tutorialController;  // the tutorial's object; active while the level runs its tutorial
 

@@ -33,8 +33,8 @@ class PlayerData : public Component {
   // The level's record.
   static PlayerData& Get() { return CheckedSingleton(playerData, "PlayerData"); }
 
-  Ref<PlayerCanvas> playerCanvas;  // authored: shows collected amounts over the player
-  ResourceList resourcesBalance;   // six entries, by ResourceType; not clamped
+  Ref<PlayerCanvas> playerCanvas;              // authored: shows collected amounts over the player
+  ResourceList resourcesBalance;               // six entries, by ResourceType; not clamped
   save::IntMap buildingSlots;                  // slot id -> index in GameData's buildingPrefabs
   save::IntMap buildingLevels;                 // building key -> level (0 = not built)
   save::IntListMap buildingResourcesLoaded;    // building key -> paid-so-far list
@@ -43,15 +43,15 @@ class PlayerData : public Component {
   save::IntListMap lockedAreaResourcesLoaded;  // area id -> paid-so-far list
   save::StringList openedChests;
   save::StringList unlockAreas;
-  int32_t waveNumber = 0;       // waves completed in this level; the next wave's index
-  int32_t waveChestReward = 0;  // gold in the wave chest not yet opened [Limit: >= 0]
-  float campfireHealth = 0;     // the campfire's health as last recorded
+  int32_t waveNumber = 0;           // waves completed in this level; the next wave's index
+  int32_t waveChestReward = 0;      // gold in the wave chest not yet opened [Limit: >= 0]
+  float campfireHealth = 0;         // the campfire's health as last recorded
   int32_t currentTutorialStep = 0;  // 0..14 while the tutorial runs; 15 and up: over
-  bool isDebug = false;       // authored: start every level with the debug amounts
-  bool tutorialOff = false;   // authored: with isDebug, skip the tutorial
-  float timeToSave = 1;       // authored [s] [Limit: >= 0]: quiet time before the balance is written
-  float timerToSave = 0;      // [s] left until the balance is written
-  bool isSaved = true;        // no balance change waits to be written
+  bool isDebug = false;             // authored: start every level with the debug amounts
+  bool tutorialOff = false;         // authored: with isDebug, skip the tutorial
+  float timeToSave = 1;             // authored [s] [Limit: >= 0]: quiet time before the balance is written
+  float timerToSave = 0;            // [s] left until the balance is written
+  bool isSaved = true;              // no balance change waits to be written
   bool music = true;
   bool sound = true;
   bool vibrations = true;

@@ -34,7 +34,9 @@ template bool SavingManager::TryLoad<int32_t>(std::string_view, int32_t&) const;
 void SavingManager::SaveBalance() { store().Save(kResourcesBalance, save::IntList(Data().resourcesBalance)); }
 void SavingManager::SaveAllBuildingSlots() { store().Save(kBuildingSlots, Data().buildingSlots); }
 void SavingManager::SaveBuildingLevels() { store().Save(kBuildingLevels, Data().buildingLevels); }
-void SavingManager::SaveBuildingResourcesLoaded() { store().Save(kBuildingResourcesLoaded, Data().buildingResourcesLoaded); }
+void SavingManager::SaveBuildingResourcesLoaded() {
+  store().Save(kBuildingResourcesLoaded, Data().buildingResourcesLoaded);
+}
 void SavingManager::SaveLockedAreaResourcesLoaded() {
   store().Save(kLockedAreaResourcesLoaded, Data().lockedAreaResourcesLoaded);
 }
@@ -57,8 +59,8 @@ void SavingManager::SaveSettings() {
 
 void SavingManager::ClearSaves() {
   for (std::string_view key : {kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingSlots, kBuildingLevels,
-                               kBuildingResourcesLoaded, kBuildingStorageLoad, kLockedAreaResourcesLoaded, kOpenedChests,
-                               kWaveChestReward, kBuildingResourcesProduced, kUnlockAreas}) {
+                               kBuildingResourcesLoaded, kBuildingStorageLoad, kLockedAreaResourcesLoaded,
+                               kOpenedChests, kWaveChestReward, kBuildingResourcesProduced, kUnlockAreas}) {
     store().Delete(key);
   }
 }

@@ -42,10 +42,23 @@ class SavingManager : public Component {
                                     kUnlockAreas = "unlockAreas", kCurrentTutorialStep = "currentTutorialStep",
                                     kCurrentScene = "currentScene";
   // Every key the game stores.
-  static constexpr std::string_view kAllKeys[] = {
-      kMusic, kSound, kVibrations, kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingLevels, kBuildingSlots,
-      kBuildingResourcesLoaded, kBuildingResourcesProduced, kBuildingStorageLoad, kLockedAreaResourcesLoaded,
-      kOpenedChests, kWaveChestReward, kUnlockAreas, kCurrentTutorialStep, kCurrentScene};
+  static constexpr std::string_view kAllKeys[] = {kMusic,
+                                                  kSound,
+                                                  kVibrations,
+                                                  kWaveNumber,
+                                                  kCampfireHealth,
+                                                  kResourcesBalance,
+                                                  kBuildingLevels,
+                                                  kBuildingSlots,
+                                                  kBuildingResourcesLoaded,
+                                                  kBuildingResourcesProduced,
+                                                  kBuildingStorageLoad,
+                                                  kLockedAreaResourcesLoaded,
+                                                  kOpenedChests,
+                                                  kWaveChestReward,
+                                                  kUnlockAreas,
+                                                  kCurrentTutorialStep,
+                                                  kCurrentScene};
 
   void Awake() override;
 

@@ -5,17 +5,17 @@
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "game/core/game_data.h"
-#include "game/core/player_data.h"
-#include "game/economy/building_area.h"
 #include "game/core/haptic_pulse.h"
-#include "game/economy/scale_pop.h"
+#include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
+#include "game/economy/building_area.h"
+#include "game/economy/scale_pop.h"
 
 namespace eh::game {
 namespace {
-constexpr int32_t kFireworkLaunched = 3;     // a loaded firework's launch goes past its top...
-constexpr int32_t kFireworkBuilt = 1;        // ...back to built
-constexpr double kUpgradeAreaDelay = 1.0;    // [s]
+constexpr int32_t kFireworkLaunched = 3;   // a loaded firework's launch goes past its top...
+constexpr int32_t kFireworkBuilt = 1;      // ...back to built
+constexpr double kUpgradeAreaDelay = 1.0;  // [s]
 }  // namespace
 
 void Building::Init() {
@@ -74,8 +74,8 @@ Routine Building::ShowUpgradeAreaDelay() {
   BuildingArea* up = upgradeArea.get();
   if (!up) co_return;
   up->Init();
-  const bool tutorialHoldsIt = tutorial::Running() && buildingType == BuildingType::TURRET &&
-                               tutorial::Step() < tutorial::kTurretUpgradesFrom;
+  const bool tutorialHoldsIt =
+      tutorial::Running() && buildingType == BuildingType::TURRET && tutorial::Step() < tutorial::kTurretUpgradesFrom;
   if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
     up->gameObject().SetActive(true);
     ScalePop(up->transform());

@@ -10,9 +10,9 @@
 #include "engine/physics/collider.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/resource_item_small.h"
 #include "game/player/player_controller.h"
 

@@ -20,9 +20,10 @@ void PlaceSavedBuilding(BuildingSlot& slot, const GameData& gameData, const Play
   const int32_t index = saved->second;
   if (index < 0 || static_cast<size_t>(index) >= gameData.buildingPrefabs.size() ||
       !gameData.buildingPrefabs[static_cast<size_t>(index)]) {
-    LogError("save key '{}': slot '{}' names building template {}, which this level does not have; the slot "
-             "stays as authored",
-             SavingManager::kBuildingSlots, slot.id, index);
+    LogError(
+        "save key '{}': slot '{}' names building template {}, which this level does not have; the slot "
+        "stays as authored",
+        SavingManager::kBuildingSlots, slot.id, index);
     return;
   }
   slot.SpawnBuilding(index);
@@ -40,7 +41,8 @@ bool WaitsForItsWave(const BuildingSlot& slot, const PlayerData& data) {
 LevelDefaults LevelDefaultsOf(const GameData& gameData) {
   LevelDefaults defaults;
   for (const BuildingSlot* slot : LevelSlots(gameData)) {
-    if (const GameObject* building = slot->assignedBuilding.get()) defaults.authoredBuildings.push_back(building->name());
+    if (const GameObject* building = slot->assignedBuilding.get())
+      defaults.authoredBuildings.push_back(building->name());
   }
   return defaults;
 }
@@ -52,7 +54,8 @@ void PlaceSavedProgress(const GameData& gameData, const PlayerData& data) {
   }
   for (const Ref<Chest>& ref : gameData.levelChests) {
     Chest* chest = ref.get();
-    if (chest && std::find(data.openedChests.begin(), data.openedChests.end(), chest->chestID) != data.openedChests.end()) {
+    if (chest &&
+        std::find(data.openedChests.begin(), data.openedChests.end(), chest->chestID) != data.openedChests.end()) {
       chest->gameObject().SetActive(false);
     }
   }

@@ -1,11 +1,10 @@
 #include "game/ui/gui_controller.h"
 
 #include "engine/core/engine.h"
-
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/core/singleton.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/select_building_area.h"
 #include "game/player/camera_movement.h"
 #include "game/ui/resource_block.h"
@@ -42,7 +41,8 @@ void GUIController::CheatResources() {
 
 void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
   const GameData& registry = GameData::Get();
-  if (CameraMovement* camera = registry.cameraMovement.get(); camera && _area) camera->MoveToTarget(_area->cameraTarget);
+  if (CameraMovement* camera = registry.cameraMovement.get(); camera && _area)
+    camera->MoveToTarget(_area->cameraTarget);
   if (GameObject* onTop = registry.onTopCamera.get()) onTop->SetActive(false);
   currentSelectBuildingArea = _area;
   if (TurretPanel* panel = turretPanel.get()) {

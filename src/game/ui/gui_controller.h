@@ -36,6 +36,7 @@ class GUIController : public Component {
   void ShowTurretPanel(SelectBuildingArea* _area);
   // Closes the panel; the camera flies back to the player.
   void CloseTurretPanel();
+
  private:
   input::ActionBinding closePanelOnBack_;  // Escape or the back button closes the open panel
 };

@@ -7,9 +7,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/select_building_area.h"
 #include "game/ui/gui_controller.h"
 

@@ -77,7 +77,7 @@ TEST_F(SavingTest, RestartContinuesFromTheLastWrites) {
   data().SetBuildingLevel("Campfire", 1);
   data().ChestOpened("c1");
   runner().Advance(1.0);  // the balance save
-  Start(1);  // the game is started again on the same store
+  Start(1);               // the game is started again on the same store
   EXPECT_EQ(data().resourcesBalance, (ResourceList{0, 4, 0, 0, 0, 0}));
   EXPECT_EQ(data().buildingLevels.at("Campfire"), 1);
   EXPECT_FALSE(scene().Find("Chests/Chest1")->activeSelf());
@@ -96,8 +96,8 @@ TEST_F(SavingTest, ClearSavesKeepsSettingsTutorialStepAndCurrentScene) {
   SavingManager::savingManager->ClearSaves();
   for (const char* key : kAllKeys) {
     const std::string k = key;
-    const bool kept = k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" ||
-                      k == "currentScene";
+    const bool kept =
+        k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" || k == "currentScene";
     EXPECT_EQ(store().Exists(key), kept) << key;
   }
 }

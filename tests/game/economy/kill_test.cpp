@@ -22,7 +22,9 @@ const std::vector<std::string> kPrices = {"[3]", "[9]", "[0]"};
 constexpr int32_t kBuildPrice = 3;
 
 struct KillTest : test::EconomyFixture {
-  void WriteLevel() { WriteEconomyLevel(SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", kPrices))); }
+  void WriteLevel() {
+    WriteEconomyLevel(SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", kPrices)));
+  }
   vec3 inZone() { return building("Campfire", "Campfire").buildingArea->transform().position() + vec3(0, 0, 0.3f); }
 
   // The child: pays for ever, at about a fifth of real time, until it is killed.
