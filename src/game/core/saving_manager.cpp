@@ -9,6 +9,44 @@
 namespace eh::game {
 namespace {
 PlayerData& Data() { return PlayerData::Get(); }
+
+// Every saved count (amounts, levels, waves, steps) lies in [0, kMaxCount]. The game only ever
+// adds small amounts to them, so a value in range can never overflow; one outside it is damage.
+constexpr int32_t kMaxCount = 1'000'000'000;
+
+// Brings the counts of one key into range, with one line naming the key when any was not.
+class CountRepair {
+ public:
+  explicit CountRepair(std::string_view key) : key_(key) {}
+  ~CountRepair() {
+    if (repaired_ > 0) {
+      LogWarn("save key '{}': {} value{} outside 0 to {} taken as the nearest of the two", key_, repaired_,
+              repaired_ == 1 ? "" : "s", kMaxCount);
+    }
+  }
+  void operator()(int32_t& count) {
+    const int32_t fixed = std::clamp(count, 0, kMaxCount);
+    repaired_ += fixed != count;
+    count = fixed;
+  }
+  void operator()(save::IntList& counts) {
+    for (int32_t& c : counts) (*this)(c);
+  }
+  template <class Map>
+  void operator()(Map& map) {
+    for (auto& [name, value] : map) (*this)(value);
+  }
+
+ private:
+  std::string_view key_;
+  int repaired_ = 0;
+};
+
+template <class T>
+void RepairCounts(std::string_view key, T& value) {
+  CountRepair repair(key);
+  repair(value);
+}
 }  // namespace
 
 void SavingManager::Awake() { RegisterSingleton(savingManager, *this); }
@@ -123,6 +161,17 @@ void SavingManager::LoadGame(const LevelDefaults& defaults) {
   if (!TryLoad(kWaveChestReward, d.waveChestReward)) d.waveChestReward = 0;
   if (!TryLoad(kUnlockAreas, d.unlockAreas)) d.unlockAreas.clear();
   if (!TryLoad(kCurrentTutorialStep, d.currentTutorialStep)) d.currentTutorialStep = 0;
+
+  // Counts out of range are repaired in memory; the file keeps them until their next save.
+  RepairCounts(kWaveNumber, d.waveNumber);
+  RepairCounts(kResourcesBalance, d.resourcesBalance);
+  RepairCounts(kBuildingLevels, d.buildingLevels);
+  RepairCounts(kBuildingResourcesLoaded, d.buildingResourcesLoaded);
+  RepairCounts(kBuildingResourcesProduced, d.buildingResourcesProduced);
+  RepairCounts(kBuildingStorageLoad, d.buildingStorageLoad);
+  RepairCounts(kLockedAreaResourcesLoaded, d.lockedAreaResourcesLoaded);
+  RepairCounts(kWaveChestReward, d.waveChestReward);
+  RepairCounts(kCurrentTutorialStep, d.currentTutorialStep);
 }
 
 }  // namespace eh::game

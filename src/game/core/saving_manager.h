@@ -82,7 +82,9 @@ class SavingManager : public Component {
   // "currentScene" stay.
   void ClearSaves();
   // Loads every key into PlayerData, in the keys' order. Missing keys take their defaults; only
-  // "waveNumber", "resourcesBalance" and "buildingLevels" are then written back.
+  // "waveNumber", "resourcesBalance" and "buildingLevels" are then written back. Counts
+  // (amounts, levels, waves, the tutorial step) outside 0 to 10^9 are taken as the nearest
+  // bound, with one line naming the key.
   void LoadGame(const LevelDefaults& defaults);
 
   // The run's save store (an engine service).
