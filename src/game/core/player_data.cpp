@@ -129,9 +129,23 @@ void PlayerData::UpdateSlots() {
   if (auto update = Hooks().updateSlots) update(waveNumber);
 }
 
-void PlayerData::ChestOpened(const std::string& _chestID) {
+void PlayerData::ChestOpened(const std::string& _chestID, int32_t _coins) {
   openedChests.push_back(_chestID);
-  SavingManager::Get().SaveChests();
+  SavingManager& saver = SavingManager::Get();
+  save::Batch batch(saver.store());
+  saver.SaveChests();
+  if (_coins > 0) {
+    chestCoins[_chestID] = _coins;
+    saver.SaveChestCoins();
+  }
+  batch.Commit();
+}
+
+void PlayerData::ChestCoinCollected(const std::string& _chestID) {
+  auto it = chestCoins.find(_chestID);
+  if (it == chestCoins.end()) return;
+  if (--it->second <= 0) chestCoins.erase(it);
+  SaveWithBalance(&SavingManager::SaveChestCoins);
 }
 
 void PlayerData::AddChestReward(int32_t _reward) {

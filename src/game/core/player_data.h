@@ -42,6 +42,7 @@ class PlayerData : public Component {
   save::IntMap buildingStorageLoad;            // building key -> items in its storage
   save::IntListMap lockedAreaResourcesLoaded;  // area id -> paid-so-far list
   save::StringList openedChests;
+  save::IntMap chestCoins;  // level chest id -> coins it threw out that are not picked up yet
   save::StringList unlockAreas;
   int32_t waveNumber = 0;           // waves completed in this level; the next wave's index
   int32_t waveChestReward = 0;      // gold in the wave chest not yet opened [Limit: >= 0]
@@ -97,8 +98,12 @@ class PlayerData : public Component {
   void CampireHealthChanged();
   // Shows every building slot whose minWave is at most waveNumber; hides none.
   void UpdateSlots();
-  // Records a level chest as opened (ids may repeat).
-  void ChestOpened(const std::string& _chestID);
+  // Records a level chest as opened (ids may repeat) with the `_coins` it throws out, in one
+  // commit: coins still lying on the ground are thrown out again at the next start.
+  void ChestOpened(const std::string& _chestID, int32_t _coins = 0);
+  // One coin of level chest `_chestID` was picked up (its gold is already in the balance);
+  // committed together with the balance.
+  void ChestCoinCollected(const std::string& _chestID);
   // Adds `_reward` (may be negative) to the wave chest's pending gold, never below 0.
   void AddChestReward(int32_t _reward);
   // Records a locked area as unlocked.

@@ -84,6 +84,7 @@ void SavingManager::SaveBuildingResourcesProduced() {
 void SavingManager::SaveWaveNumber() { store().Save(kWaveNumber, Data().waveNumber); }
 void SavingManager::SaveStorageLoad() { store().Save(kBuildingStorageLoad, Data().buildingStorageLoad); }
 void SavingManager::SaveChests() { store().Save(kOpenedChests, Data().openedChests); }
+void SavingManager::SaveChestCoins() { store().Save(kChestCoins, Data().chestCoins); }
 void SavingManager::SaveChestReward() { store().Save(kWaveChestReward, Data().waveChestReward); }
 void SavingManager::SaveCampfireHealth() { store().Save(kCampfireHealth, Data().campfireHealth); }
 void SavingManager::SaveUnlockAreas() { store().Save(kUnlockAreas, Data().unlockAreas); }
@@ -96,9 +97,10 @@ void SavingManager::SaveSettings() {
 }
 
 void SavingManager::ClearSaves() {
-  for (std::string_view key : {kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingSlots, kBuildingLevels,
-                               kBuildingResourcesLoaded, kBuildingStorageLoad, kLockedAreaResourcesLoaded,
-                               kOpenedChests, kWaveChestReward, kBuildingResourcesProduced, kUnlockAreas}) {
+  for (std::string_view key :
+       {kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingSlots, kBuildingLevels, kBuildingResourcesLoaded,
+        kBuildingStorageLoad, kLockedAreaResourcesLoaded, kOpenedChests, kWaveChestReward, kBuildingResourcesProduced,
+        kUnlockAreas, kChestCoins}) {
     store().Delete(key);
   }
 }
@@ -156,6 +158,7 @@ void SavingManager::LoadGame(const LevelDefaults& defaults) {
 
   // 8. Opened level chests.
   if (!TryLoad(kOpenedChests, d.openedChests)) d.openedChests.clear();
+  if (!TryLoad(kChestCoins, d.chestCoins)) d.chestCoins.clear();
 
   // 9. The rest.
   if (!TryLoad(kWaveChestReward, d.waveChestReward)) d.waveChestReward = 0;
@@ -171,6 +174,7 @@ void SavingManager::LoadGame(const LevelDefaults& defaults) {
   RepairCounts(kBuildingStorageLoad, d.buildingStorageLoad);
   RepairCounts(kLockedAreaResourcesLoaded, d.lockedAreaResourcesLoaded);
   RepairCounts(kWaveChestReward, d.waveChestReward);
+  RepairCounts(kChestCoins, d.chestCoins);
   RepairCounts(kCurrentTutorialStep, d.currentTutorialStep);
 }
 

@@ -40,7 +40,7 @@ class SavingManager : public Component {
                                     kLockedAreaResourcesLoaded = "lockedAreaResourcesLoaded",
                                     kOpenedChests = "openedChests", kWaveChestReward = "waveChestReward",
                                     kUnlockAreas = "unlockAreas", kCurrentTutorialStep = "currentTutorialStep",
-                                    kCurrentScene = "currentScene";
+                                    kCurrentScene = "currentScene", kChestCoins = "chestCoins";
   // Every key the game stores.
   static constexpr std::string_view kAllKeys[] = {kMusic,
                                                   kSound,
@@ -58,7 +58,8 @@ class SavingManager : public Component {
                                                   kWaveChestReward,
                                                   kUnlockAreas,
                                                   kCurrentTutorialStep,
-                                                  kCurrentScene};
+                                                  kCurrentScene,
+                                                  kChestCoins};
 
   void Awake() override;
 
@@ -72,14 +73,14 @@ class SavingManager : public Component {
   void SaveWaveNumber();
   void SaveStorageLoad();
   void SaveChests();
+  void SaveChestCoins();
   void SaveChestReward();
   void SaveCampfireHealth();
   void SaveUnlockAreas();
   void SaveTutorial();
   void SaveSettings();
 
-  // Deletes the twelve progress keys of the level; settings, the tutorial step and
-  // "currentScene" stay.
+  // Deletes the progress keys of the level; settings, the tutorial step and "currentScene" stay.
   void ClearSaves();
   // Loads every key into PlayerData, in the keys' order. Missing keys take their defaults; only
   // "waveNumber", "resourcesBalance" and "buildingLevels" are then written back. Counts

@@ -14,6 +14,7 @@
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/gathering/loot_throw.h"
+#include "game/gathering/resource_item.h"
 
 namespace eh::game {
 namespace {
@@ -49,7 +50,7 @@ Routine Chest::Die() {
   // Each step waits for its time since the opening, so frame-long waits do not add up.
   const double openedAt = time().time;
   auto since = [&] { return static_cast<float>(time().time - openedAt); };
-  if (!chestID.empty()) PlayerData::Get().ChestOpened(chestID);
+  if (!chestID.empty()) PlayerData::Get().ChestOpened(chestID, coinsAmount);
   co_await Wait(kSoundAt - since());
   if (PlayerData::Get().sound) {
     if (audio::AudioSource* source = audioSource.get()) source->Play();
@@ -70,6 +71,12 @@ void Chest::SpawnCoins() {
     // The wave controller clears the pending reward and marks the wave bar's chest here once
     // the waves exist.
   }
+  ThrowCoins(coins);
+}
+
+void Chest::ThrowOutLeftCoins(int32_t _coins) { ThrowCoins(_coins); }
+
+void Chest::ThrowCoins(int32_t coins) {
   if (coins <= 0) return;
   const GameData& registry = GameData::Get();
   const Prefab* coin = registry.lootResourcePrefabs.empty() ? nullptr : registry.lootResourcePrefabs[0].get();
@@ -82,7 +89,8 @@ void Chest::SpawnCoins() {
   for (int32_t i = 0; i < coins; ++i) {
     const vec3 to = RandomLandingPoint(random(), from);
     const float height = random().Range(kCoinJumpMinHeight, kCoinJumpMaxHeight);
-    ThrowOut(scene(), *coin, from, to, height, kCoinJumpDuration);
+    GameObject& thrown = ThrowOut(scene(), *coin, from, to, height, kCoinJumpDuration);
+    if (auto* item = thrown.GetComponent<ResourceItem>()) item->chestID = chestID;
   }
 }
 

@@ -41,7 +41,9 @@ void ResourceItem::Update() {
   speed += kFlightAcceleration * dt;
   if (glm::distance(goal, transform().position()) > kCollectDistance) return;
   scene().Destroy(gameObject());
-  PlayerData::Get().BalanceChanged(resourceType, amount);
+  PlayerData& data = PlayerData::Get();
+  data.BalanceChanged(resourceType, amount);
+  if (!chestID.empty()) data.ChestCoinCollected(chestID);
   HapticPulse(engine(), haptics::HapticPreset::Selection);
 }
 

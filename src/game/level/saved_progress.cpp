@@ -54,9 +54,13 @@ void PlaceSavedProgress(const GameData& gameData, const PlayerData& data) {
   }
   for (const Ref<Chest>& ref : gameData.levelChests) {
     Chest* chest = ref.get();
-    if (chest &&
-        std::find(data.openedChests.begin(), data.openedChests.end(), chest->chestID) != data.openedChests.end()) {
-      chest->gameObject().SetActive(false);
+    if (!chest ||
+        std::find(data.openedChests.begin(), data.openedChests.end(), chest->chestID) == data.openedChests.end()) {
+      continue;
+    }
+    chest->gameObject().SetActive(false);
+    if (auto left = data.chestCoins.find(chest->chestID); left != data.chestCoins.end()) {
+      chest->ThrowOutLeftCoins(left->second);
     }
   }
 }
