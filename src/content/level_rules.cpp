@@ -17,9 +17,13 @@
 #include "game/economy/building_area.h"
 #include "game/economy/building_area_resource_item.h"
 #include "game/economy/building_slot.h"
+#include "game/economy/factory.h"
 #include "game/economy/locked_area.h"
 #include "game/economy/purchase_area_zone.h"
 #include "game/economy/resource_item_small.h"
+#include "game/economy/result_products.h"
+#include "game/economy/result_resource.h"
+#include "game/economy/storage.h"
 #include "game/gathering/chest.h"
 #include "game/ui/turret_panel.h"
 
@@ -45,6 +49,8 @@ void InspectCopy(Scene& scene, const Prefab& prefab, F&& look) {
 }
 
 using ErrorSink = std::function<void(const std::string&)>;
+
+void CheckProductionRules(Scene& scene, const game::GameData& g, const ErrorSink& error);
 
 // A building's models, price table and zones agree.
 void CheckBuilding(const game::Building& b, const std::string& name, const ErrorSink& error) {
@@ -210,6 +216,8 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
     }
   }
 
+  CheckProductionRules(scene, g, error);
+
   std::set<std::string> chestIds;
   for (const auto& ref : g.levelChests) {
     if (const game::Chest* chest = ref.get()) {
@@ -225,4 +233,92 @@ void CheckLevelRules(Scene& scene, const std::string& file, std::vector<std::str
   }
 }
 
+// --- Storages and production.
+namespace {
+
+bool HasTrigger(const GameObject& object) {
+  for (const Collider* c : object.GetComponentsInChildren<Collider>(true)) {
+    if (c->isTrigger()) return true;
+  }
+  return false;
+}
+
+// A building's stock and works agree with its levels: an entry per level, a piece for every
+// item the stock can hold, and references that point back at the building.
+void CheckStockAndWorks(Scene& scene, const game::Building& b, const std::string& name, const ErrorSink& error) {
+  const size_t levels = b.resourcePrices.pricesList.size();
+  if (const game::Storage* stock = b.storage.get()) {
+    const std::string what = name + ": its storage";
+    if (stock->building.get() != &b) error(what + " must name this building (building)");
+    if (stock->capacityByLevel.size() != levels) {
+      error(what + " has " + std::to_string(stock->capacityByLevel.size()) + " capacityByLevel entries for " +
+            std::to_string(levels) + " levels");
+    }
+    if (!stock->resourceText) error(what + " needs its label (resourceText)");
+    const int32_t largest = stock->capacityByLevel.empty()
+                                ? 0
+                                : *std::max_element(stock->capacityByLevel.begin(), stock->capacityByLevel.end());
+    // FillToFull puts the campfire's burning log on top of a full pile.
+    const int32_t most = largest + (b.buildingType == game::BuildingType::CAMPFIRE ? 1 : 0);
+    const size_t pieces = stock->resourcesInStock ? stock->resourcesInStock->transform().childCount() : 0;
+    if (!stock->resourcesInStock) {
+      error(what + " needs the parent of its stock pieces (resourcesInStock)");
+    } else if (pieces < static_cast<size_t>(most)) {
+      error(what + " can hold " + std::to_string(most) + " items but has " + std::to_string(pieces) +
+            " stock pieces under resourcesInStock");
+    }
+    if (!HasTrigger(stock->gameObject())) error(what + " needs a trigger collider the player and the items enter");
+  }
+  const game::Factory* works = b.factory.get();
+  if (!works) return;
+  const std::string what = name + ": its factory";
+  if (works->building.get() != &b) error(what + " must name this building (building)");
+  if (!works->storage || works->storage.get() != b.storage.get())
+    error(what + " must take from the building's storage");
+  if (works->burnSpeedByLevel.size() != levels) {
+    error(what + " has " + std::to_string(works->burnSpeedByLevel.size()) + " burnSpeedByLevel entries for " +
+          std::to_string(levels) + " levels");
+  }
+  if (works->sawsByLevel.size() > levels) {
+    error(what + " has " + std::to_string(works->sawsByLevel.size()) + " sawsByLevel entries for " +
+          std::to_string(levels) + " levels");
+  }
+  const game::ResultProducts* pile = works->resultStorage.get();
+  if (!pile) {
+    error(what + " needs its output pile (resultStorage)");
+    return;
+  }
+  if (pile->building.get() != &b) error(name + ": its output pile must name this building (building)");
+  if (levels > 0 && pile->capacityByLevel.size() != levels - 1) {
+    error(name + ": its output pile has " + std::to_string(pile->capacityByLevel.size()) +
+          " capacityByLevel entries for " + std::to_string(levels - 1) + " built levels");
+  }
+  if (!pile->resourcesWrapper) error(name + ": its output pile needs the parent of its products (resourcesWrapper)");
+  if (!HasTrigger(pile->gameObject())) error(name + ": its output pile needs a trigger collider the player walks into");
+  if (pile->resourcePrefab) {
+    InspectCopy(scene, *pile->resourcePrefab, [&](GameObject& copy) {
+      if (!copy.GetComponent<game::ResultResource>()) {
+        error(name + ": its product '" + pile->resourcePrefab->name() + "' has no ResultResource");
+      }
+    });
+  }
+}
+
+void CheckProductionRules(Scene& scene, const game::GameData& g, const ErrorSink& error) {
+  for (const game::Building* b : AllOf<game::Building>(scene)) {
+    CheckStockAndWorks(scene, *b, "building '" + b->buildingTitle + "'", error);
+  }
+  for (size_t i = 0; i < g.buildingPrefabs.size(); ++i) {
+    if (!g.buildingPrefabs[i]) continue;
+    InspectCopy(scene, *g.buildingPrefabs[i], [&](GameObject& copy) {
+      if (const auto* b = copy.GetComponent<game::Building>()) {
+        CheckStockAndWorks(scene, *b,
+                           "buildingPrefabs entry " + std::to_string(i) + " ('" + g.buildingPrefabs[i]->name() + "')",
+                           error);
+      }
+    });
+  }
+}
+
+}  // namespace
 }  // namespace eh::content
