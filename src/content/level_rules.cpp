@@ -247,6 +247,11 @@ bool HasTrigger(const GameObject& object) {
 // item the stock can hold, and references that point back at the building.
 void CheckStockAndWorks(Scene& scene, const game::Building& b, const std::string& name, const ErrorSink& error) {
   const size_t levels = b.resourcePrices.pricesList.size();
+  const bool works = b.buildingType == game::BuildingType::SAWMILL || b.buildingType == game::BuildingType::FURNACE;
+  if (b.storage && !works && b.buildingType != game::BuildingType::CAMPFIRE) {
+    error(name + ": only a campfire, sawmill or furnace has a storage");
+  }
+  if (b.factory && !works) error(name + ": only a sawmill or furnace has a factory");
   if (const game::Storage* stock = b.storage.get()) {
     const std::string what = name + ": its storage";
     if (stock->building.get() != &b) error(what + " must name this building (building)");
@@ -269,21 +274,21 @@ void CheckStockAndWorks(Scene& scene, const game::Building& b, const std::string
     }
     if (!HasTrigger(stock->gameObject())) error(what + " needs a trigger collider the player and the items enter");
   }
-  const game::Factory* works = b.factory.get();
-  if (!works) return;
+  const game::Factory* factory = b.factory.get();
+  if (!factory) return;
   const std::string what = name + ": its factory";
-  if (works->building.get() != &b) error(what + " must name this building (building)");
-  if (!works->storage || works->storage.get() != b.storage.get())
+  if (factory->building.get() != &b) error(what + " must name this building (building)");
+  if (!factory->storage || factory->storage.get() != b.storage.get())
     error(what + " must take from the building's storage");
-  if (works->burnSpeedByLevel.size() != levels) {
-    error(what + " has " + std::to_string(works->burnSpeedByLevel.size()) + " burnSpeedByLevel entries for " +
+  if (factory->burnSpeedByLevel.size() != levels) {
+    error(what + " has " + std::to_string(factory->burnSpeedByLevel.size()) + " burnSpeedByLevel entries for " +
           std::to_string(levels) + " levels");
   }
-  if (works->sawsByLevel.size() > levels) {
-    error(what + " has " + std::to_string(works->sawsByLevel.size()) + " sawsByLevel entries for " +
+  if (factory->sawsByLevel.size() > levels) {
+    error(what + " has " + std::to_string(factory->sawsByLevel.size()) + " sawsByLevel entries for " +
           std::to_string(levels) + " levels");
   }
-  const game::ResultProducts* pile = works->resultStorage.get();
+  const game::ResultProducts* pile = factory->resultStorage.get();
   if (!pile) {
     error(what + " needs its output pile (resultStorage)");
     return;

@@ -162,12 +162,6 @@ void BindEconomy(ComponentRegistry& r) {
                 std::to_string(bd.resourceTypes.size()) + " resourceTypes");
       }
     }
-    const bool stocked = bd.buildingType == game::BuildingType::CAMPFIRE ||
-                         bd.buildingType == game::BuildingType::SAWMILL ||
-                         bd.buildingType == game::BuildingType::FURNACE;
-    if (!stocked && bd.storage) c.Error("only a campfire, sawmill or furnace has a storage");
-    const bool works = bd.buildingType == game::BuildingType::SAWMILL || bd.buildingType == game::BuildingType::FURNACE;
-    if (!works && bd.factory) c.Error("only a sawmill or furnace has a factory");
     for (size_t i = 0; i < bd.resourceTypes.size(); ++i) {
       for (size_t k = 0; k < i; ++k) {
         if (bd.resourceTypes[k] == bd.resourceTypes[i]) {

@@ -85,7 +85,12 @@ void Storage::Empty() {
 }
 
 void Storage::RefreshStock() {
-  for (int32_t k = 0; k < currentAmount; ++k) ShowPiece(k, true);
+  // Every piece, so the pile matches a stock that went down too (FillToFull on a campfire
+  // built again after a stock was saved).
+  GameObject* stock = resourcesInStock.get();
+  if (!stock) return;
+  const auto count = static_cast<int32_t>(stock->transform().childCount());
+  for (int32_t k = 0; k < count; ++k) ShowPiece(k, k < currentAmount);
 }
 
 void Storage::PutInStock() {

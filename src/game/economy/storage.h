@@ -54,7 +54,7 @@ class Storage : public Component {
   void Init();
   // Hides every stock piece; `currentAmount` is left as it is.
   void Empty();
-  // Shows the stock pieces 0 to currentAmount - 1.
+  // Shows the stock pieces 0 to currentAmount - 1 and hides the others.
   void RefreshStock();
   // Shows the piece of the item just launched, before it lands.
   void PutInStock();
