@@ -23,6 +23,7 @@ void BindAll(ComponentRegistry& r);
 class LevelCheck;
 void CheckCoreLevel(const LevelCheck& level);
 void CheckEconomyLevel(const LevelCheck& level);
+void CheckProductionLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
 
 }  // namespace eh::content

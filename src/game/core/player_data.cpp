@@ -178,4 +178,23 @@ void PlayerData::MoveToNextLevel() {
   engine().LoadScene(0);
 }
 
+// --- Products in flight.
+
+void PlayerData::ProducedResourceCollected(const std::string& _buildingTitle, const ResourceList& _inFlight) {
+  for (size_t i = 0; i < resourcesInFlight.size() && i < _inFlight.size(); ++i) resourcesInFlight[i] += _inFlight[i];
+  buildingResourcesProduced.erase(_buildingTitle);
+  SaveWithBalance(&SavingManager::SaveBuildingResourcesProduced);
+}
+
+void PlayerData::ProducedResourceArrived(ResourceType _type, int32_t _amount) {
+  resourcesInFlight[static_cast<size_t>(Index(_type))] -= _amount;
+  BalanceChanged(_type, _amount);
+}
+
+ResourceList PlayerData::SavedBalance() const {
+  ResourceList saved = resourcesBalance;
+  for (size_t i = 0; i < saved.size() && i < resourcesInFlight.size(); ++i) saved[i] += resourcesInFlight[i];
+  return saved;
+}
+
 }  // namespace eh::game

@@ -119,6 +119,19 @@ class PlayerData : public Component {
   // loading scene is loaded.
   void MoveToNextLevel();
 
+  // --- Products collected from an output pile, on their way to the player. From the moment
+  // they leave the pile they count in every saved balance, so a quit during their flight
+  // neither loses them nor gives them twice.
+  ResourceList resourcesInFlight = EmptyBalance();  // by ResourceType
+  // Empties the pile of `_buildingTitle` (as ResetProducedResource) and adds `_inFlight` (by
+  // ResourceType) to what is in flight; the pile and the balance with it are one commit.
+  void ProducedResourceCollected(const std::string& _buildingTitle, const ResourceList& _inFlight);
+  // A product in flight reached the player: `_amount` of `_type` moves into the balance
+  // (BalanceChanged).
+  void ProducedResourceArrived(ResourceType _type, int32_t _amount);
+  // What the balance save writes: the balance with the products in flight.
+  ResourceList SavedBalance() const;
+
  private:
   // Runs `save` (one of SavingManager's key writes) and writes the balance in the same commit.
   void SaveWithBalance(void (SavingManager::*save)());

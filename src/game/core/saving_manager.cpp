@@ -69,7 +69,7 @@ bool SavingManager::TryLoad(std::string_view key, T& out) const {
 }
 template bool SavingManager::TryLoad<int32_t>(std::string_view, int32_t&) const;
 
-void SavingManager::SaveBalance() { store().Save(kResourcesBalance, save::IntList(Data().resourcesBalance)); }
+void SavingManager::SaveBalance() { store().Save(kResourcesBalance, save::IntList(Data().SavedBalance())); }
 void SavingManager::SaveAllBuildingSlots() { store().Save(kBuildingSlots, Data().buildingSlots); }
 void SavingManager::SaveBuildingLevels() { store().Save(kBuildingLevels, Data().buildingLevels); }
 void SavingManager::SaveBuildingResourcesLoaded() {

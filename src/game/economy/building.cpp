@@ -9,13 +9,25 @@
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
 #include "game/economy/building_area.h"
+#include "game/economy/factory.h"
+#include "game/economy/result_products.h"
 #include "game/economy/scale_pop.h"
+#include "game/economy/storage.h"
 
 namespace eh::game {
 namespace {
 constexpr int32_t kFireworkLaunched = 3;   // a loaded firework's launch goes past its top...
 constexpr int32_t kFireworkBuilt = 1;      // ...back to built
 constexpr double kUpgradeAreaDelay = 1.0;  // [s]
+
+// Enabling an enabled component calls nothing, so works that stayed on are told the level.
+void RunWorks(Factory& works) {
+  if (works.enabled()) {
+    works.StartMachine();
+  } else {
+    works.SetEnabled(true);
+  }
+}
 }  // namespace
 
 void Building::Init() {
@@ -36,6 +48,12 @@ void Building::Init() {
       up->Init();
     }
   }
+  if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) InitProduction();
+  if (HasStorage()) {
+    Storage* stock = storage.get();
+    stock->gameObject().SetActive(buildingLevel >= 1);
+    stock->Init();
+  }
 }
 
 void Building::Upgrade() {
@@ -47,6 +65,17 @@ void Building::Upgrade() {
   buildingLevel = before + 1;
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
+
+  if (buildingType == BuildingType::CAMPFIRE) {
+    if (Storage* stock = storage.get()) stock->FillToFull();
+  } else if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) {
+    if (Factory* works = factory.get()) {
+      if (ResultProducts* pile = works->resultStorage.get()) pile->gameObject().SetActive(true);
+      RunWorks(*works);
+      works->ReserProgress();
+    }
+    if (Storage* stock = storage.get()) stock->Init();
+  }
 
   PlayerData& data = PlayerData::Get();
   data.SetBuildingLevel(buildingTitle, buildingLevel);
@@ -71,14 +100,18 @@ void Building::ShowFireworkRefillArea() { StartRoutine(ShowUpgradeAreaDelay()); 
 
 Routine Building::ShowUpgradeAreaDelay() {
   co_await Wait(kUpgradeAreaDelay);
-  BuildingArea* up = upgradeArea.get();
-  if (!up) co_return;
-  up->Init();
-  const bool tutorialHoldsIt =
-      tutorial::Running() && buildingType == BuildingType::TURRET && tutorial::Step() < tutorial::kTurretUpgradesFrom;
-  if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
-    up->gameObject().SetActive(true);
-    ScalePop(up->transform());
+  if (BuildingArea* up = upgradeArea.get()) {
+    up->Init();
+    const bool tutorialHoldsIt =
+        tutorial::Running() && buildingType == BuildingType::TURRET && tutorial::Step() < tutorial::kTurretUpgradesFrom;
+    if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
+      up->gameObject().SetActive(true);
+      ScalePop(up->transform());
+    }
+  }
+  if (HasStorage() && buildingLevel == 1) {
+    storage->gameObject().SetActive(true);
+    ScalePop(storage->transform());
   }
 }
 
@@ -98,6 +131,25 @@ void Building::ShowLevelModel() {
 const LevelPrices* Building::CurrentPrices() const {
   if (buildingLevel < 0 || buildingLevel >= LevelCount()) return nullptr;
   return &resourcePrices.pricesList[static_cast<size_t>(buildingLevel)];
+}
+
+bool Building::HasStorage() const {
+  const bool stocked = buildingType == BuildingType::CAMPFIRE || buildingType == BuildingType::SAWMILL ||
+                       buildingType == BuildingType::FURNACE;
+  return stocked && storage;
+}
+
+void Building::InitProduction() {
+  Factory* works = factory.get();
+  if (!works) return;
+  ResultProducts* pile = works->resultStorage.get();
+  if (buildingLevel == 0) {
+    if (pile) pile->gameObject().SetActive(false);
+    works->SetEnabled(false);
+  } else {
+    RunWorks(*works);
+  }
+  if (pile) pile->RestoreFromSave();
 }
 
 void Building::SpawnLevelUpEffect() {

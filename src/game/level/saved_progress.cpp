@@ -29,9 +29,10 @@ void PlaceSavedBuilding(BuildingSlot& slot, const GameData& gameData, const Play
   slot.SpawnBuilding(index);
 }
 
-bool WaitsForItsWave(const BuildingSlot& slot, const PlayerData& data) {
-  if (slot.minWave > data.waveNumber) return true;
-  if (slot.buildingNeeded.empty()) return false;
+// A slot that waits for a building waits for that alone: building it revealed the slot whatever
+// its minWave, so a restart must not hide it again (with what was built there) until that wave.
+bool StillWaits(const BuildingSlot& slot, const PlayerData& data) {
+  if (slot.buildingNeeded.empty()) return slot.minWave > data.waveNumber;
   auto level = data.buildingLevels.find(slot.buildingNeeded);
   return level == data.buildingLevels.end() || level->second == 0;
 }
@@ -50,7 +51,7 @@ LevelDefaults LevelDefaultsOf(const GameData& gameData) {
 void PlaceSavedProgress(const GameData& gameData, const PlayerData& data) {
   for (BuildingSlot* slot : LevelSlots(gameData)) {
     PlaceSavedBuilding(*slot, gameData, data);
-    if (WaitsForItsWave(*slot, data)) slot->gameObject().SetActive(false);
+    if (StillWaits(*slot, data)) slot->gameObject().SetActive(false);
   }
   for (const Ref<Chest>& ref : gameData.levelChests) {
     Chest* chest = ref.get();

@@ -44,7 +44,11 @@ struct SavingTest : ::testing::Test, test::LevelFixture {
         "buildingType": "TURRET", "levels": "./Levels", "resourceTypes": ["GOLD"], "resourcePrices": [[1]]}],
         "children": [{"name": "Levels", "children": [{"name": "L0"}]}]}]})";
     // buildingPrefabs lives on GameData: patch it into the level's registry.
-    std::string level = test::SmallLevel(authoredTurretSlot);
+    // A turret slot opened by the campfire, from wave 3 when nothing opens it sooner.
+    const std::string campfireSlot = R"({"name": "TURRET_Slot_4", "components": [{"type": "BuildingSlot",
+      "id": "TURRET_Slot_4", "selectBuildingArea": "./Select", "minWave": 3, "buildingNeeded": "Campfire"}],
+      "children": [{"name": "Select"}]})";
+    std::string level = test::SmallLevel(authoredTurretSlot + "," + campfireSlot);
     const std::string anchor = R"("type": "GameData",)";
     level.insert(level.find(anchor) + anchor.size(), R"( "buildingPrefabs": ["turrets/gun_tower"],)");
     WriteLevel(1, level);
@@ -139,14 +143,17 @@ TEST_F(SavingTest, SlotVisibilityAtLoad) {
     int campfireLevel;
     bool turret2Shown;  // minWave 2
     bool sawmillShown;  // needs "Campfire"
+    bool turret4Shown;  // needs "Campfire", minWave 3: the campfire opens it whatever the wave
   };
-  const Case cases[] = {{1, 0, false, false}, {2, 0, true, false}, {0, 1, false, true}, {3, 2, true, true}};
+  const Case cases[] = {
+      {1, 0, false, false, false}, {2, 0, true, false, false}, {0, 1, false, true, true}, {3, 2, true, true, true}};
   for (const Case& c : cases) {
     store().Save("waveNumber", c.waveNumber);
     store().Save("buildingLevels", save::IntMap{{"Campfire", c.campfireLevel}, {"Firework", 0}, {"Sawmill", 0}});
     StartChecked();
     EXPECT_EQ(scene().Find("Slots/TURRET_Slot_2")->activeSelf(), c.turret2Shown) << c.waveNumber;
     EXPECT_EQ(scene().Find("Slots/Sawmill")->activeSelf(), c.sawmillShown) << c.campfireLevel;
+    EXPECT_EQ(scene().Find("Slots/TURRET_Slot_4")->activeSelf(), c.turret4Shown) << c.campfireLevel;
   }
 }
 
