@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/inline_icons.h"
+#include "game/level/level_start_up.h"
 
 namespace eh::content {
 
@@ -18,6 +19,8 @@ Content::Content(std::string assetsDir)
       templates_(assetsDir_, registry_),
       icons_(assetsDir_, {game::kInlineIconNames.begin(), game::kInlineIconNames.end()}) {
   BindAll(registry_);
+  // Levels built from this content start up, and answer core, through the level layer.
+  game::InstallLevelHooks();
   while (fs::exists(LevelPath(levelCount_ + 1))) ++levelCount_;
 }
 
@@ -35,7 +38,8 @@ int Content::LevelFor(int buildIndex) const {
 }
 
 std::unique_ptr<SceneBuilder> Content::MakeBuilder(int buildIndex) {
-  if (buildIndex == 0) return std::make_unique<LevelBuilder>(*this, LoadingScenePath(), "Loading", LevelBuilder::Kind::Loading);
+  if (buildIndex == 0)
+    return std::make_unique<LevelBuilder>(*this, LoadingScenePath(), "Loading", LevelBuilder::Kind::Loading);
   const int level = LevelFor(buildIndex);
   if (level == 0) return nullptr;
   return std::make_unique<LevelBuilder>(*this, LevelPath(level), "Level " + std::to_string(level),

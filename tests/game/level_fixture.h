@@ -8,11 +8,11 @@
 
 #include "content/content.h"
 #include "engine/audio/clip_library.h"
-#include "game/ambience/game_clips.h"
+#include "engine/core/runner.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
-#include "engine/core/runner.h"
 #include "engine/save/store.h"
+#include "game/ambience/game_clips.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
@@ -25,6 +25,13 @@ class LevelFixture {
   // The test's content folder starts with the game's icons ($EH_ASSETS/icons): labels and
   // images name them, and content without the ones labels number does not load cleanly.
   LevelFixture();
+  // Plays on the save file at `path` from now on (the in-memory store is dropped).
+  void UseSaveFile(const std::string& path) {
+    runner_.reset();
+    store_.reset();
+    store_ = save::Store::Open(path);
+    ASSERT_TRUE(store_) << "cannot open " << path;
+  }
 
   TempDir& dir() { return dir_; }
   save::Store& store() { return *store_; }
@@ -37,7 +44,9 @@ class LevelFixture {
   haptics::Haptics& haptics() { return *runner_->engine().GetService<haptics::Haptics>(); }
 
   void WriteLevel(int n, const std::string& json) { dir_.Write("levels/level" + std::to_string(n) + ".json", json); }
-  void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
+  void WriteTemplate(const std::string& name, const std::string& json) {
+    dir_.Write("templates/" + name + ".json", json);
+  }
 
   // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
   // so every Start has run. Content errors fail the caller's test through `levelErrors()`.
@@ -84,5 +93,9 @@ class LevelFixture {
 // buildings, a sawmill slot that waits for the campfire, two turret slots (one from wave 2),
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
+
+// Every level has a HUD: a bare one, as ", {...}" to append to a level's roots, unless
+// `objects` (the caller's own roots) bring their own GUIController.
+std::string DefaultHud(const std::string& objects);
 
 }  // namespace eh::test

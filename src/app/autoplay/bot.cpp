@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -17,8 +18,10 @@
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
+#include "game/economy/factory.h"
+#include "game/economy/result_products.h"
 #include "game/economy/select_building_area.h"
-#include "engine/physics/collider.h"
+#include "game/economy/storage.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
 #include "game/gathering/resource_item.h"
@@ -32,9 +35,12 @@ namespace {
 
 using game::ResourceType;
 
-constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
-constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
-constexpr double kTaskTimeout = 40;    // [s] no task runs longer
+constexpr float kLootReach = 12;      // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;      // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;   // [s] no task runs longer
+constexpr int32_t kCollectFrom = 4;   // products on a pile worth the walk
+constexpr float kStepOut = 3;         // [m] out of a pile to walk in again
+constexpr int32_t kReportEvery = 10;  // products collected between two milestone lines
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -49,9 +55,12 @@ float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)
 
 ResourceType Yield(game::ObjectType type) {
   switch (type) {
-    case game::ObjectType::TREE: return ResourceType::WOOD;
-    case game::ObjectType::ROCK: return ResourceType::STONE;
-    default: return ResourceType::ORE;
+    case game::ObjectType::TREE:
+      return ResourceType::WOOD;
+    case game::ObjectType::ROCK:
+      return ResourceType::STONE;
+    default:
+      return ResourceType::ORE;
   }
 }
 
@@ -109,8 +118,8 @@ bool Bot::Avoided(const GameObject& target, double now) const {
 }
 
 void Bot::NoteLevels(double now) {
-  const game::PlayerData& data = *game::PlayerData::playerData;
-  const std::vector<game::BuildingSlot*> slots = game::GameData::gameData->Slots();
+  const game::PlayerData& data = game::PlayerData::Get();
+  const std::vector<game::BuildingSlot*> slots = game::LevelSlots(game::GameData::Get());
   for (const auto& [key, level] : data.buildingLevels) {
     // A building placed into a slot is keyed "<slot id>_<title>": "TURRET_Slot_1 gun tower".
     std::string who = Spoken(key);
@@ -141,8 +150,7 @@ void Bot::NoteLevels(double now) {
 }
 
 bool Bot::TapTurretCard(Engine& engine) {
-  game::GUIController* gui = game::GUIController::guiController.get();
-  game::TurretPanel* panel = gui ? gui->turretPanel.get() : nullptr;
+  game::TurretPanel* panel = game::GUIController::Get().turretPanel.get();
   if (!panel || !panel->gameObject().activeInHierarchy()) return false;
   // The gun tower if it can be chosen, else the first card that can.
   ui::Button* pick = nullptr;
@@ -168,11 +176,42 @@ bool Bot::TapTurretCard(Engine& engine) {
   return true;
 }
 
+std::vector<Bot::Works> Bot::BuiltWorks() const {
+  std::vector<Works> out;
+  for (game::BuildingSlot* slot : game::LevelSlots(game::GameData::Get())) {
+    GameObject* object = slot->gameObject().activeInHierarchy() ? slot->assignedBuilding.get() : nullptr;
+    auto* b = object ? object->GetComponent<game::Building>() : nullptr;
+    if (!b || b->buildingLevel < 1) continue;
+    const bool sawmill = b->buildingType == game::BuildingType::SAWMILL;
+    if (!sawmill && b->buildingType != game::BuildingType::FURNACE) continue;
+    game::Factory* f = b->factory.get();
+    game::Storage* stock = b->storage.get();
+    game::ResultProducts* pile = f ? f->resultStorage.get() : nullptr;
+    // What a person sees: the stock and the pile standing beside the building.
+    if (!stock || !pile || !stock->gameObject().activeInHierarchy() || !pile->gameObject().activeInHierarchy())
+      continue;
+    out.push_back({b, stock, pile, stock->resourceType, sawmill ? ResourceType::PLANK : ResourceType::INGOT});
+  }
+  return out;
+}
+
+Bot::Task Bot::GatherTask(Scene& scene, ResourceType type, vec3 me, double now) const {
+  GameObject* source = nullptr;
+  float nearest = 1e9f;
+  for (game::InteractableObject* h : Active<game::InteractableObject>(scene)) {
+    if (!h->IsActive() || Yield(h->objectType) != type || Avoided(h->gameObject(), now)) continue;
+    const float d = Flat(h->transform().position(), me);
+    if (d < nearest) nearest = d, source = &h->gameObject();
+  }
+  if (!source) return {};
+  return Task{Kind::Harvest, Ref<GameObject>(*source), "gather " + std::string(game::NameOf(type)), now + kTaskTimeout};
+}
+
 Bot::Task Bot::Choose(Engine& engine) {
   Scene& scene = engine.scene();
   const double now = engine.time().time;
-  game::GameData& g = *game::GameData::gameData;
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  game::GameData& g = game::GameData::Get();
+  const game::PlayerData& data = game::PlayerData::Get();
   const vec3 me = g.playerController->transform().position();
   auto task = [now](Kind kind, GameObject& target, std::string label) {
     return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
@@ -188,16 +227,27 @@ Bot::Task Bot::Choose(Engine& engine) {
   }
   if (nearest) return task(Kind::PickLoot, nearest->gameObject(), "loot");
 
+  // A full output pile stops its building: it is worth the walk. Other product errands come
+  // from the goals that ask for products.
+  const std::vector<Works> works = BuiltWorks();
+  auto have = [&](ResourceType t) { return data.resourcesBalance[static_cast<size_t>(game::Index(t))]; };
+  for (const Works& w : works) {
+    if (w.pile->currentAmount > 0 && w.pile->IsFull()) {
+      return task(Kind::Collect, w.pile->gameObject(), "collect " + Spoken(w.building->buildingTitle));
+    }
+  }
+
   // The goals in order: the campfire, the firework (and its refill), the first turret slot,
   // then anything else on offer, cheapest first.
   std::vector<game::BuildingArea*> zones;
   GameObject* selectZone = nullptr;
-  for (game::BuildingSlot* slot : g.Slots()) {
+  for (game::BuildingSlot* slot : game::LevelSlots(g)) {
     if (!slot->gameObject().activeInHierarchy()) continue;
     if (GameObject* b = slot->assignedBuilding.get()) {
       auto* building = b->GetComponent<game::Building>();
       if (!building) continue;
-      game::BuildingArea* zone = building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
+      game::BuildingArea* zone =
+          building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
       if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
       if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
@@ -228,6 +278,27 @@ Bot::Task Bot::Choose(Engine& engine) {
       const auto type = game::ResourceAt(t);
       GameObject* source = nullptr;
       float nearestSource = 1e9f;
+      // A product: from the pile of the building that makes it, or by filling its stock.
+      bool made = false;
+      for (const Works& w : works) {
+        if (w.makes != type) continue;
+        made = true;
+        // Enough waiting on the pile, or all the stock has become products: collect.
+        if (w.pile->currentAmount >= std::min(need.missing[t], kCollectFrom) ||
+            (w.pile->currentAmount > 0 && w.stock->IsEmpty())) {
+          return task(Kind::Collect, w.pile->gameObject(), "collect " + Spoken(w.building->buildingTitle));
+        }
+        if (w.stock->currentAmount < w.stock->GetStorageCapacity()) {
+          if (have(w.takes) > 0)
+            return task(Kind::Feed, w.stock->gameObject(), "feed " + Spoken(w.building->buildingTitle));
+          if (Task gather = GatherTask(scene, w.takes, me, now); gather.kind != Kind::None) return gather;
+        }
+        if (w.pile->currentAmount > 0) {
+          return task(Kind::Collect, w.pile->gameObject(), "collect " + Spoken(w.building->buildingTitle));
+        }
+        return Task{Kind::Wait, {}, "wait for " + Spoken(w.building->buildingTitle), now + 1.0};
+      }
+      if (made) continue;
       if (type == ResourceType::GOLD) {
         for (game::Chest* chest : Active<game::Chest>(scene)) {
           if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
@@ -235,17 +306,13 @@ Bot::Task Bot::Choose(Engine& engine) {
           if (d < nearestSource) nearestSource = d, source = &chest->gameObject();
         }
         if (source) return task(Kind::OpenChest, *source, "open chest");
-      } else {
-        for (game::InteractableObject* h : Active<game::InteractableObject>(scene)) {
-          if (!h->IsActive() || Yield(h->objectType) != type || Avoided(h->gameObject(), now)) continue;
-          const float d = Flat(h->transform().position(), me);
-          if (d < nearestSource) nearestSource = d, source = &h->gameObject();
-        }
-        if (source) return task(Kind::Harvest, *source, "gather " + std::string(game::NameOf(type)));
+      } else if (Task gather = GatherTask(scene, type, me, now); gather.kind != Kind::None) {
+        return gather;
       }
     }
     // Nothing left to gather for it now: pay what there is, then move on.
-    if (need.anyDeliverable) return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
+    if (need.anyDeliverable)
+      return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
   }
   if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
   return Task{Kind::Wait, {}, "wait", now + 1.0};
@@ -261,10 +328,10 @@ bool Bot::Run(Engine& engine, Task& task) {
   if (task.kind == Kind::Wait) return true;
   GameObject* target = task.target.get();
   if (!target || !target->activeInHierarchy()) return false;
-  game::PlayerController& pc = *game::GameData::gameData->playerController;
+  game::PlayerController& pc = *game::GameData::Get().playerController;
   const vec3 me = pc.transform().position();
   const vec3 at = target->transform().position();
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  const game::PlayerData& data = game::PlayerData::Get();
 
   // Where the task is: what a person sees when they are there.
   bool there = false;
@@ -291,6 +358,55 @@ bool Bot::Run(Engine& engine, Task& task) {
       const Need need = NeedOf(*zone, data);
       if (need.totalLeft <= 0 || !need.anyDeliverable) return false;
       there = zone->isPlayerInside;
+      break;
+    }
+    case Kind::Feed: {
+      auto* stock = target->GetComponent<game::Storage>();
+      if (!stock) return false;
+      const int32_t have = data.resourcesBalance[static_cast<size_t>(game::Index(stock->resourceType))];
+      if (stock->currentAmount >= stock->GetStorageCapacity() || have <= 0) {
+        if (stock->isPlayerInside && stock->building && fedOnce_.insert(stock->building->buildingTitle).second) {
+          milestones_.Note(now, Spoken(stock->building->buildingTitle) + " fed: stock " +
+                                    std::to_string(stock->currentAmount) + "/" +
+                                    std::to_string(stock->GetStorageCapacity()));
+        }
+        return false;
+      }
+      there = stock->isPlayerInside;
+      break;
+    }
+    case Kind::Collect: {
+      auto* pile = target->GetComponent<game::ResultProducts>();
+      if (!pile) return false;
+      if (pile->isPlayerInside && !task.stepOut && task.seen == 0 && pile->currentAmount > 0) task.stepOut = true;
+      if (task.stepOut) {
+        if (pile->isPlayerInside) {
+          const vec3 away = at + vec3(0, 0, -kStepOut);
+          if (walker_->state() != Walker::State::Walking || glm::distance(walker_->goal(), away) > 0.05f) {
+            walker_->GoTo(scene, away, 0.3f);
+          }
+          const vec2 screen = vec2(render::GetScreen(engine).size);
+          walker_->Step(scene, me, now, {screen.x * 0.5f, screen.y * 0.22f});
+          return true;
+        }
+        task.stepOut = false;
+        walker_->Stop();
+      } else if (pile->isPlayerInside) {
+        // Walked in: the pile comes to the player.
+        if (pile->building && task.seen > 0) {
+          int32_t& total = collected_[pile->building->buildingTitle];
+          const int32_t before = total;
+          total += task.seen;
+          const std::string what = pile->building->buildingType == game::BuildingType::SAWMILL ? "planks" : "ingots";
+          if (before == 0 || before / kReportEvery != total / kReportEvery) {
+            milestones_.Note(now, std::to_string(total) + " " + what + " collected from the " +
+                                      Spoken(pile->building->buildingTitle));
+          }
+        }
+        return false;
+      }
+      if (pile->currentAmount <= 0) return false;
+      task.seen = pile->currentAmount;
       break;
     }
     case Kind::SelectTurret: {
@@ -330,7 +446,7 @@ void Bot::Step(Engine& engine) {
     finger_ = std::make_unique<Finger>(*input_);
     walker_ = std::make_unique<Walker>(*finger_);
   }
-  // Nothing to do before a level has started (the loading screen).
+  // Nothing to do before a level has started (the loading screen has no level singletons).
   const bool started = data && data->resourcesBalance.size() == static_cast<size_t>(game::kResourceTypeCount);
   if (!g || !started || !g->playerController) {
     finger_->Lift();

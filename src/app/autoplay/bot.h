@@ -8,26 +8,37 @@
 // Its plan, goal by goal: the campfire, the firework, the firework's refill, a gun tower on the
 // first turret slot, then whatever else can be built or upgraded. For each goal it works out
 // what is missing, gathers it (chopping, mining, opening chests, picking up loot), then walks
-// into the zone and stands still until it is paid.
+// into the zone and stands still until it is paid. Products come from the production
+// buildings it has built: it keeps their stock filled with what they take, and walks into
+// their output piles to collect what they made.
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "app/autoplay/finger.h"
 #include "app/autoplay/milestones.h"
 #include "app/autoplay/walker.h"
+#include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
+#include "game/core/enums.h"
 
 namespace eh {
 class Engine;
 class GameObject;
 }  // namespace eh
 
-namespace eh::game {
-class DeliveryZone;
+namespace eh {
+class Scene;
 }
+namespace eh::game {
+class Building;
+class ResultProducts;
+class Storage;
+}  // namespace eh::game
 
 namespace eh::app::autoplay {
 
@@ -44,13 +55,26 @@ class Bot {
   const Milestones& milestones() const { return milestones_; }
 
  private:
-  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Wait };
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait };
   struct Task {
     Kind kind = Kind::None;
     Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
     std::string label;       // for the log at debug level
     double until = 0;        // [s] game time a Wait ends, or a task gives up
+    bool stepOut = false;    // Collect: the player stood in the pile already, so it steps out first
+    int32_t seen = 0;        // Collect: the products on the pile as last seen
   };
+  // A production building that is built: the stock it takes from and the pile it makes.
+  struct Works {
+    game::Building* building = nullptr;
+    game::Storage* stock = nullptr;
+    game::ResultProducts* pile = nullptr;
+    game::ResourceType takes = game::ResourceType::WOOD;
+    game::ResourceType makes = game::ResourceType::PLANK;
+  };
+  std::vector<Works> BuiltWorks() const;
+  // The nearest harvestable that yields `type`, as a task, or a Task of Kind::None.
+  Task GatherTask(Scene& scene, game::ResourceType type, vec3 me, double now) const;
 
   void NoteLevels(double now);
   Task Choose(Engine& engine);
@@ -66,8 +90,10 @@ class Bot {
   input::Input* input_ = nullptr;
   Task task_;
   std::map<std::string, int32_t> levels_;  // building levels as last seen
-  std::map<uint32_t, double> avoid_;        // handle index -> until [s]
+  std::map<uint32_t, double> avoid_;       // handle index -> until [s]
   bool levelSeen_ = false;
+  std::map<std::string, int32_t> collected_;  // building key -> products collected so far
+  std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
 };
 
 }  // namespace eh::app::autoplay

@@ -19,10 +19,8 @@ void GameAudioManager::AreaUnlocked() { PlayClip(areaUnlocked); }
 void GameAudioManager::TurretSelected() { PlayClip(turretSelected); }
 
 void GameAudioManager::ApplySoundSetting() {
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!data || data->sound) return;
-  const GameData* registry = GameData::gameData.get();
-  const MusicManager* music = registry ? registry->musicManager.get() : nullptr;
+  if (PlayerData::Get().sound) return;
+  const MusicManager* music = GameData::Get().musicManager.get();
   const audio::AudioSource* musicSource = music ? music->audioSource.get() : nullptr;
   // Only a source that is active and enabled can be playing.
   for (GameObject* root : scene().roots()) {
@@ -33,16 +31,12 @@ void GameAudioManager::ApplySoundSetting() {
 }
 
 void GameAudioManager::PlayClip(const audio::ClipPtr& clip) {
-  const PlayerData* data = PlayerData::playerData.get();
   audio::AudioSource* source = audioSource.get();
-  if (!data || !data->sound || !source) return;
+  if (!PlayerData::Get().sound || !source) return;
   source->clip = clip;
   source->Play();
 }
 
-GameAudioManager* LevelSounds() {
-  const GameData* registry = GameData::gameData.get();
-  return registry ? registry->gameAudioManager.get() : nullptr;
-}
+GameAudioManager* LevelSounds() { return GameData::Get().gameAudioManager.get(); }
 
 }  // namespace eh::game

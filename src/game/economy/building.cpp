@@ -6,23 +6,34 @@
 #include "engine/render/particle_system.h"
 #include "game/ambience/game_audio_manager.h"
 #include "game/core/game_data.h"
-#include "game/core/player_data.h"
-#include "game/economy/building_area.h"
 #include "game/core/haptic_pulse.h"
+#include "game/core/player_data.h"
+#include "game/core/tutorial_state.h"
+#include "game/economy/building_area.h"
+#include "game/economy/factory.h"
+#include "game/economy/result_products.h"
 #include "game/economy/scale_pop.h"
-#include "game/economy/tutorial_state.h"
+#include "game/economy/storage.h"
 
 namespace eh::game {
 namespace {
-constexpr int32_t kFireworkLaunched = 3;     // a loaded firework's launch goes past its top...
-constexpr int32_t kFireworkBuilt = 1;        // ...back to built
-constexpr int32_t kFireworkLoaded = 2;       // its upgrade from here is the launch, which has no sound
-constexpr int32_t kTurretZoneFromStep = 14;  // the tutorial offers turret upgrades from this step
-constexpr double kUpgradeAreaDelay = 1.0;    // [s]
+constexpr int32_t kFireworkLaunched = 3;   // a loaded firework's launch goes past its top...
+constexpr int32_t kFireworkBuilt = 1;      // ...back to built
+constexpr int32_t kFireworkLoaded = 2;     // its upgrade from here is the launch, which has no sound
+constexpr double kUpgradeAreaDelay = 1.0;  // [s]
+
+// Enabling an enabled component calls nothing, so works that stayed on are told the level.
+void RunWorks(Factory& works) {
+  if (works.enabled()) {
+    works.StartMachine();
+  } else {
+    works.SetEnabled(true);
+  }
+}
 }  // namespace
 
 void Building::Init() {
-  PlayerData& data = *PlayerData::playerData;
+  PlayerData& data = PlayerData::Get();
   if (auto saved = data.buildingLevels.find(buildingTitle); saved != data.buildingLevels.end()) {
     buildingLevel = saved->second;
   } else {
@@ -39,13 +50,19 @@ void Building::Init() {
       up->Init();
     }
   }
+  if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) InitProduction();
+  if (HasStorage()) {
+    Storage* stock = storage.get();
+    stock->gameObject().SetActive(buildingLevel >= 1);
+    stock->Init();
+  }
 }
 
 void Building::Upgrade() {
   BuildingArea* up = upgradeArea.get();
   if (up) up->gameObject().SetActive(false);
   const int32_t before = buildingLevel;
-  if (before == 0) GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+  if (before == 0) GameData::Get().CheckSlotsToUnlock(buildingTitle);
   if (GameAudioManager* sounds = LevelSounds()) {
     if (before == 0) {
       sounds->BuildingBuilt();
@@ -58,7 +75,18 @@ void Building::Upgrade() {
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
 
-  PlayerData& data = *PlayerData::playerData;
+  if (buildingType == BuildingType::CAMPFIRE) {
+    if (Storage* stock = storage.get()) stock->FillToFull();
+  } else if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) {
+    if (Factory* works = factory.get()) {
+      if (ResultProducts* pile = works->resultStorage.get()) pile->gameObject().SetActive(true);
+      RunWorks(*works);
+      works->ReserProgress();
+    }
+    if (Storage* stock = storage.get()) stock->Init();
+  }
+
+  PlayerData& data = PlayerData::Get();
   data.SetBuildingLevel(buildingTitle, buildingLevel);
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
@@ -71,7 +99,7 @@ void Building::Upgrade() {
 
 void Building::Downgrade() {
   if (buildingLevel >= 2) buildingLevel -= 1;
-  PlayerData& data = *PlayerData::playerData;
+  PlayerData& data = PlayerData::Get();
   data.SetBuildingLevel(buildingTitle, buildingLevel);
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
@@ -81,14 +109,18 @@ void Building::ShowFireworkRefillArea() { StartRoutine(ShowUpgradeAreaDelay()); 
 
 Routine Building::ShowUpgradeAreaDelay() {
   co_await Wait(kUpgradeAreaDelay);
-  BuildingArea* up = upgradeArea.get();
-  if (!up) co_return;
-  up->Init();
-  const bool tutorialHoldsIt = TutorialRunning() && buildingType == BuildingType::TURRET &&
-                               PlayerData::playerData->currentTutorialStep < kTurretZoneFromStep;
-  if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
-    up->gameObject().SetActive(true);
-    ScalePop(up->transform());
+  if (BuildingArea* up = upgradeArea.get()) {
+    up->Init();
+    const bool tutorialHoldsIt =
+        tutorial::Running() && buildingType == BuildingType::TURRET && tutorial::Step() < tutorial::kTurretUpgradesFrom;
+    if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
+      up->gameObject().SetActive(true);
+      ScalePop(up->transform());
+    }
+  }
+  if (HasStorage() && buildingLevel == 1) {
+    storage->gameObject().SetActive(true);
+    ScalePop(storage->transform());
   }
 }
 
@@ -110,8 +142,27 @@ const LevelPrices* Building::CurrentPrices() const {
   return &resourcePrices.pricesList[static_cast<size_t>(buildingLevel)];
 }
 
+bool Building::HasStorage() const {
+  const bool stocked = buildingType == BuildingType::CAMPFIRE || buildingType == BuildingType::SAWMILL ||
+                       buildingType == BuildingType::FURNACE;
+  return stocked && storage;
+}
+
+void Building::InitProduction() {
+  Factory* works = factory.get();
+  if (!works) return;
+  ResultProducts* pile = works->resultStorage.get();
+  if (buildingLevel == 0) {
+    if (pile) pile->gameObject().SetActive(false);
+    works->SetEnabled(false);
+  } else {
+    RunWorks(*works);
+  }
+  if (pile) pile->RestoreFromSave();
+}
+
 void Building::SpawnLevelUpEffect() {
-  const GameData& registry = *GameData::gameData;
+  const GameData& registry = GameData::Get();
   if (!registry.levelUpParticles) return;
   GameObject& effect = scene().Instantiate(*registry.levelUpParticles, transform().position(), quat(1, 0, 0, 0));
   // Gone once its last particle has lived out its longest life.

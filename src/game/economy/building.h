@@ -15,6 +15,8 @@
 namespace eh::game {
 
 class BuildingArea;
+class Factory;
+class Storage;
 
 class Building : public Component {
  public:
@@ -24,24 +26,27 @@ class Building : public Component {
   Ref<BuildingArea> upgradeArea;   // the upgrade zone (the firework's refill zone)
   Ref<BuildingArea> restoreArea;   // authored; not read by the game
   BuildingType buildingType = BuildingType::CAMPFIRE;
+  Ref<Storage> storage;    // the input stock of a campfire, sawmill or furnace, shown from level 1
+  Ref<Factory> factory;    // a sawmill's or furnace's works, enabled from level 1
   Ref<GameObject> levels;  // child L is the model shown at level L
   std::vector<ResourceType> resourceTypes;
   PricesList resourcePrices;              // entry L is asked at level L
   std::vector<Ref<GameObject>> canvases;  // world labels hidden during a wave
   int32_t buildingLevel = 0;              // set by the code; 0 = not built
 
-  // Restores the level from the saved levels (saving level 0 when there is none), its model and
-  // the zone it offers.
+  // Restores the level from the saved levels (saving level 0 when there is none), its model,
+  // the zone it offers, its works and output pile, and its stock.
   void Init();
   // Raises the level by one (the firework from 2 back to 1), saves it, drops what was paid,
   // shows the new model with the level-up effect and pop, and offers the next price 1 s later.
+  // A campfire's stock is filled; a sawmill's or furnace's works start at the new level.
   void Upgrade();
   // Lowers the level by one, never below 1, and saves it; no effect, sound or zone change.
   void Downgrade();
   // After a wave: offers the launched firework's refill zone again 1 s later.
   void ShowFireworkRefillArea();
   // Waits 1 s, rebuilds the upgrade zone for the current level and shows it with a pop while
-  // the level is below the top.
+  // the level is below the top; a storage shows with a pop once the building reaches level 1.
   Routine ShowUpgradeAreaDelay();
   GameObject* GetUpgradeArea() const;
 
@@ -56,6 +61,8 @@ class Building : public Component {
 
  private:
   void SpawnLevelUpEffect();
+  bool HasStorage() const;
+  void InitProduction();
 };
 
 }  // namespace eh::game

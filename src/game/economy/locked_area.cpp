@@ -21,7 +21,7 @@ constexpr float kUnlockSoundAt = 0.45f;  // the unlock sound follows the purchas
 }  // namespace
 
 void LockedArea::AreaUnlocked() {
-  PlayerData::playerData->UnlockArea(areaID);
+  PlayerData::Get().UnlockArea(areaID);
   StartRoutine(UnlockAnim());
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/economy/building.h"
 #include "game/economy/building_slot.h"
 #include "game/gathering/chest.h"
@@ -42,7 +44,11 @@ struct SavingTest : ::testing::Test, test::LevelFixture {
         "buildingType": "TURRET", "levels": "./Levels", "resourceTypes": ["GOLD"], "resourcePrices": [[1]]}],
         "children": [{"name": "Levels", "children": [{"name": "L0"}]}]}]})";
     // buildingPrefabs lives on GameData: patch it into the level's registry.
-    std::string level = test::SmallLevel(authoredTurretSlot);
+    // A turret slot opened by the campfire, from wave 3 when nothing opens it sooner.
+    const std::string campfireSlot = R"({"name": "TURRET_Slot_4", "components": [{"type": "BuildingSlot",
+      "id": "TURRET_Slot_4", "selectBuildingArea": "./Select", "minWave": 3, "buildingNeeded": "Campfire"}],
+      "children": [{"name": "Select"}]})";
+    std::string level = test::SmallLevel(authoredTurretSlot + "," + campfireSlot);
     const std::string anchor = R"("type": "GameData",)";
     level.insert(level.find(anchor) + anchor.size(), R"( "buildingPrefabs": ["turrets/gun_tower"],)");
     WriteLevel(1, level);
@@ -77,7 +83,7 @@ TEST_F(SavingTest, RestartContinuesFromTheLastWrites) {
   data().SetBuildingLevel("Campfire", 1);
   data().ChestOpened("c1");
   runner().Advance(1.0);  // the balance save
-  Start(1);  // the game is started again on the same store
+  Start(1);               // the game is started again on the same store
   EXPECT_EQ(data().resourcesBalance, (ResourceList{0, 4, 0, 0, 0, 0}));
   EXPECT_EQ(data().buildingLevels.at("Campfire"), 1);
   EXPECT_FALSE(scene().Find("Chests/Chest1")->activeSelf());
@@ -96,8 +102,8 @@ TEST_F(SavingTest, ClearSavesKeepsSettingsTutorialStepAndCurrentScene) {
   SavingManager::savingManager->ClearSaves();
   for (const char* key : kAllKeys) {
     const std::string k = key;
-    const bool kept = k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" ||
-                      k == "currentScene";
+    const bool kept =
+        k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" || k == "currentScene";
     EXPECT_EQ(store().Exists(key), kept) << key;
   }
 }
@@ -137,14 +143,17 @@ TEST_F(SavingTest, SlotVisibilityAtLoad) {
     int campfireLevel;
     bool turret2Shown;  // minWave 2
     bool sawmillShown;  // needs "Campfire"
+    bool turret4Shown;  // needs "Campfire", minWave 3: the campfire opens it whatever the wave
   };
-  const Case cases[] = {{1, 0, false, false}, {2, 0, true, false}, {0, 1, false, true}, {3, 2, true, true}};
+  const Case cases[] = {
+      {1, 0, false, false, false}, {2, 0, true, false, false}, {0, 1, false, true, true}, {3, 2, true, true, true}};
   for (const Case& c : cases) {
     store().Save("waveNumber", c.waveNumber);
     store().Save("buildingLevels", save::IntMap{{"Campfire", c.campfireLevel}, {"Firework", 0}, {"Sawmill", 0}});
     StartChecked();
     EXPECT_EQ(scene().Find("Slots/TURRET_Slot_2")->activeSelf(), c.turret2Shown) << c.waveNumber;
     EXPECT_EQ(scene().Find("Slots/Sawmill")->activeSelf(), c.sawmillShown) << c.campfireLevel;
+    EXPECT_EQ(scene().Find("Slots/TURRET_Slot_4")->activeSelf(), c.turret4Shown) << c.campfireLevel;
   }
 }
 
@@ -177,7 +186,7 @@ TEST_F(SavingTest, StoredBalanceIsPaddedOrCutToSixEntries) {
     LogCapture log;
     StartChecked();
     EXPECT_EQ(data().resourcesBalance, c.loaded);
-    EXPECT_EQ(log.Count("balance", LogLevel::Warn), 1);
+    EXPECT_EQ(log.Count("save key 'resourcesBalance'", LogLevel::Warn), 1) << "the line names the key";
   }
 }
 
@@ -193,6 +202,40 @@ TEST_F(SavingTest, CheckSlotsToUnlockRevealsWaitingSlotsAfterTheirFlight) {
   EXPECT_TRUE(sawmill.activeSelf());
   EXPECT_FALSE(sawmill.GetComponent<BuildingSlot>()->selectBuildingArea->activeSelf())
       << "the revealed slot was initialised: its building shows, its select zone does not";
+}
+
+}  // namespace
+}  // namespace eh::game
+
+namespace eh::game {
+namespace {
+
+TEST_F(SavingTest, CountsOutsideTheirRangeAreRepairedAtLoadNamingTheKey) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  store().Save("resourcesBalance", save::IntList{kMin, 4, kMax, -1, 0, 0});
+  store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {kMin}}});
+  store().Save("lockedAreaResourcesLoaded", save::IntListMap{{"Yard", {-3, 2}}});
+  store().Save("buildingStorageLoad", save::IntMap{{"Campfire", -7}});
+  store().Save("buildingResourcesProduced", save::IntMap{{"Sawmill", kMax}});
+  store().Save("waveChestReward", kMin);
+  store().Save("waveNumber", -2);
+  LogCapture log;
+  StartChecked();
+  EXPECT_EQ(data().resourcesBalance, (ResourceList{0, 4, 1'000'000'000, 0, 0, 0}));
+  EXPECT_EQ(data().buildingResourcesLoaded.at("Campfire"), save::IntList{0});
+  EXPECT_EQ(data().lockedAreaResourcesLoaded.at("Yard"), (save::IntList{0, 2}));
+  EXPECT_EQ(data().buildingStorageLoad.at("Campfire"), 0);
+  EXPECT_EQ(data().buildingResourcesProduced.at("Sawmill"), 1'000'000'000);
+  EXPECT_EQ(data().waveChestReward, 0);
+  EXPECT_EQ(data().waveNumber, 0);
+  for (const char* key : {"resourcesBalance", "buildingResourcesLoaded", "lockedAreaResourcesLoaded",
+                          "buildingStorageLoad", "buildingResourcesProduced", "waveChestReward", "waveNumber"}) {
+    EXPECT_EQ(log.Count(Format("save key '{}'", key), LogLevel::Warn), 1) << key;
+  }
+  // What the player does next no longer overflows (the sanitizer build checks the sums).
+  data().BalanceChanged(ResourceType::STONE, 5);
+  EXPECT_EQ(data().resourcesBalance[2], 1'000'000'005);
 }
 
 }  // namespace
