@@ -23,7 +23,7 @@ class AudioClip {
   int sampleRate() const { return sampleRate_; }  // [Hz]
   size_t frames() const { return pcm_.size() / 2; }
   double length() const { return static_cast<double>(frames()) / sampleRate_; }  // [s]
-  // Made to repeat without a seam (music, the delivery and flame loops).
+  // Made to repeat without a seam (music, ambient and machine loops).
   bool loopable() const { return loopable_; }
   const std::vector<int16_t>& pcm() const { return pcm_; }
 
