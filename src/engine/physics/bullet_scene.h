@@ -36,8 +36,8 @@ struct BodyPart {
 };
 
 struct JointParams {
-  int kind = 0;                 // Joint::Kind
-  int32_t bodyA = -1;           // body slots; bodyB -1 holds to the world
+  int kind = 0;        // Joint::Kind
+  int32_t bodyA = -1;  // body slots; bodyB -1 holds to the world
   int32_t bodyB = -1;
   vec3 anchor{0};               // world
   vec3 axis{1, 0, 0};           // world, unit

@@ -87,8 +87,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-  const physics::Aabb box =
-      world_ ? world_->proxies[static_cast<size_t>(proxy_)].shape.Bounds() : physics::WorldState::ShapeOf(*this).Bounds();
+  const physics::Aabb box = world_ ? world_->proxies[static_cast<size_t>(proxy_)].shape.Bounds()
+                                   : physics::WorldState::ShapeOf(*this).Bounds();
   return {box.min, box.max};
 }
 

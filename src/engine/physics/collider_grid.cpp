@@ -28,6 +28,7 @@ void ColliderGrid::SetCellSize(float cellSize) {
   inverseCell_ = 1.0f / cellSize;
   cells_.clear();
   table_.assign(256, -1);
+  extent_ = Aabb{vec3(INFINITY), vec3(-INFINITY)};
   for (size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].live) File(static_cast<int32_t>(i));
   }
@@ -73,6 +74,7 @@ void ColliderGrid::Grow() {
 
 void ColliderGrid::File(int32_t id) {
   Item& it = items_[static_cast<size_t>(id)];
+  extent_ = Aabb::Union(extent_, it.box);
   const int32_t x0 = CellCoord(it.box.min.x), x1 = CellCoord(it.box.max.x);
   const int32_t z0 = CellCoord(it.box.min.z), z1 = CellCoord(it.box.max.z);
   const int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
@@ -131,6 +133,7 @@ void ColliderGrid::Move(int32_t id, const Aabb& box) {
   const int32_t z0 = CellCoord(box.min.z), z1 = CellCoord(box.max.z);
   if (it.bigSlot < 0 && x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) {
     it.box = box;  // same cells: the common case for a step of a walk
+    extent_ = Aabb::Union(extent_, box);
     return;
   }
   Unfile(id);

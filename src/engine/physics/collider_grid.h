@@ -3,6 +3,8 @@
 // colliders whose world bounds meet a box. Levels are flat and wide, so cells are columns of
 // unlimited height. An item that covers many cells (the ground) sits in a short list that
 // every query checks instead. Ids are the caller's (dense, reused).
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +32,16 @@ class ColliderGrid {
   // during the walk.
   template <class F>
   void Query(const Aabb& box, F&& visit);
+  // Calls visit(id) once for every item whose bounds meet the segment from..to grown by `pad`
+  // [m], in stretches of about a cell along the way, nearer stretches first. visit returns the
+  // share of the way (0..1) beyond which nothing more is wanted; the walk ends before the
+  // first stretch that starts past it. Big items come first.
+  template <class F>
+  void QueryAlong(vec3 from, vec3 to, float pad, F&& visit);
+  // A box holding every item there has been since the last refile (it never shrinks): casts
+  // of unlimited length end at its border.
+  const Aabb& extent() const { return extent_; }
+  bool empty() const { return count_ == 0; }
 
  private:
   struct Item {
@@ -46,9 +58,7 @@ class ColliderGrid {
   static constexpr int64_t kBigCells = 64;
 
   int32_t CellCoord(float v) const;
-  static int64_t Key(int32_t x, int32_t z) {
-    return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(z);
-  }
+  static int64_t Key(int32_t x, int32_t z) { return (static_cast<int64_t>(x) << 32) | static_cast<uint32_t>(z); }
   Cell* FindCell(int64_t key);
   Cell& GetCell(int64_t key);
   void Grow();
@@ -64,6 +74,7 @@ class ColliderGrid {
   std::vector<int32_t> table_;  // open addressing into cells_, -1 empty
   std::vector<int32_t> big_;
   uint32_t stamp_ = 0;
+  Aabb extent_{vec3(INFINITY), vec3(-INFINITY)};
 };
 
 template <class F>
@@ -92,6 +103,39 @@ void ColliderGrid::Query(const Aabb& box, F&& visit) {
         if (it.stamp == stamp) continue;
         it.stamp = stamp;
         if (it.box.Overlaps(box)) visit(id);
+      }
+    }
+  }
+}
+
+template <class F>
+void ColliderGrid::QueryAlong(vec3 from, vec3 to, float pad, F&& visit) {
+  const uint32_t stamp = NextStamp();
+  float limit = 1;
+  const Aabb whole = Aabb{glm::min(from, to), glm::max(from, to)}.Expanded(pad);
+  for (int32_t id : big_) {
+    if (items_[static_cast<size_t>(id)].box.Overlaps(whole)) limit = std::min(limit, visit(id));
+  }
+  const float across = std::hypot(to.x - from.x, to.z - from.z);
+  const int stretches = std::clamp(static_cast<int>(std::ceil(across * inverseCell_)), 1, 1 << 20);
+  for (int k = 0; k < stretches; ++k) {
+    const float s0 = static_cast<float>(k) / static_cast<float>(stretches);
+    if (s0 > limit) return;
+    const float s1 = static_cast<float>(k + 1) / static_cast<float>(stretches);
+    const vec3 p0 = from + (to - from) * s0, p1 = from + (to - from) * s1;
+    const Aabb box = Aabb{glm::min(p0, p1), glm::max(p0, p1)}.Expanded(pad);
+    const int32_t x0 = CellCoord(box.min.x), x1 = CellCoord(box.max.x);
+    const int32_t z0 = CellCoord(box.min.z), z1 = CellCoord(box.max.z);
+    for (int32_t z = z0; z <= z1; ++z) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        const Cell* cell = FindCell(Key(x, z));
+        if (!cell) continue;
+        for (int32_t id : cell->ids) {
+          Item& it = items_[static_cast<size_t>(id)];
+          if (it.stamp == stamp || !it.box.Overlaps(box)) continue;
+          it.stamp = stamp;
+          limit = std::min(limit, visit(id));
+        }
       }
     }
   }

@@ -53,9 +53,15 @@ void DeliverTrigger(const WorldState& w, const TrackedPair& pair, Hook hook) {
   auto send = [hook](Collider& other) {
     return [hook, &other](Component& c) {
       switch (hook) {
-        case Hook::Enter: c.OnTriggerEnter(other); break;
-        case Hook::Stay: c.OnTriggerStay(other); break;
-        case Hook::Exit: c.OnTriggerExit(other); break;
+        case Hook::Enter:
+          c.OnTriggerEnter(other);
+          break;
+        case Hook::Stay:
+          c.OnTriggerStay(other);
+          break;
+        case Hook::Exit:
+          c.OnTriggerExit(other);
+          break;
       }
     };
   };

@@ -61,8 +61,8 @@ void Joint::SetEnableCollision(bool on) {
 
 bool Joint::CheckDegrees(const char* field, float degrees, float low, float high) const {
   if (degrees >= low && degrees <= high) return true;
-  LogError("joint on '{}': {} {} is outside {}..{} degrees; limits unchanged", gameObject().name(), field, degrees,
-           low, high);
+  LogError("joint on '{}': {} {} is outside {}..{} degrees; limits unchanged", gameObject().name(), field, degrees, low,
+           high);
   return false;
 }
 

@@ -16,7 +16,7 @@ class Collider;
 namespace eh::physics {
 
 struct TrackedPair {
-  uint64_t key = 0;  // lower serial << 32 | higher serial
+  uint64_t key = 0;    // lower serial << 32 | higher serial
   Ref<Collider> a, b;  // a entered the world first
   uint32_t generationA = 0, generationB = 0;
   // Solid contacts only.

@@ -21,12 +21,14 @@
 //
 // Solid contacts push only where a dynamic body is involved; kinematic bodies and static
 // colliders pass through each other.
+#include <limits>
 #include <memory>
 #include <vector>
 
 #include "engine/core/scene.h"
 #include "engine/core/scene_system.h"
 #include "engine/physics/layer_matrix.h"
+#include "engine/physics/raycast_hit.h"
 #include "engine/physics/static_shape.h"
 
 namespace eh {
@@ -40,6 +42,9 @@ class PhysicsWorld : public SceneSystem {
  public:
   // The scene's world, made on first use.
   static PhysicsWorld& Get(Scene& scene) { return scene.GetOrAddSystem<PhysicsWorld>(system_order::kPhysics); }
+
+  // A cast distance without end.
+  static constexpr float kUnlimited = std::numeric_limits<float>::infinity();
 
   explicit PhysicsWorld(Scene& scene);
   ~PhysicsWorld() override;
@@ -66,6 +71,27 @@ class PhysicsWorld : public SceneSystem {
   std::vector<Collider*> OverlapSphere(vec3 center, float radius, LayerMask mask = kAllLayers,
                                        bool includeTriggers = true);
 
+  // Casts: a ray (a point) or a ball of `radius` [m] [Limit: >= 0] sent from `origin` along
+  // `direction` (any length but 0) for `maxDistance` [m] [Limit: >= 0; kUnlimited reaches
+  // across the whole world]. They meet the colliders whose layer is in `mask`, trigger volumes
+  // too unless `includeTriggers` is false. A collider the cast starts inside of or touching is
+  // not met, so a cast from inside a character's own capsule passes out of it.
+  //
+  // Raycast and SphereCast: the nearest collider met (ties: the one that entered the world
+  // first); false, and `hit` untouched, when nothing is met or the cast is not one (an error
+  // says which value is wrong).
+  bool Raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
+               bool includeTriggers = true);
+  bool SphereCast(vec3 origin, float radius, vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
+                  bool includeTriggers = true);
+  // Every collider met, nearest first (ties in entry order), each once. `out` is cleared
+  // first; keeping it between calls saves allocations. All hits cost more than the first:
+  // the cast cannot stop at the first hit.
+  void RaycastAll(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, std::vector<RaycastHit>& out,
+                  bool includeTriggers = true);
+  void SphereCastAll(vec3 origin, float radius, vec3 direction, float maxDistance, LayerMask mask,
+                     std::vector<RaycastHit>& out, bool includeTriggers = true);
+
   // The level's static solids (enabled, non-trigger colliders that move with neither a body
   // nor a controller) on layers in `mask`, in world space, for the navigation mesh.
   std::vector<StaticShape> CollectStaticShapes(LayerMask mask = kAllLayers);
@@ -80,7 +106,13 @@ class PhysicsWorld : public SceneSystem {
   physics::WorldState& state() { return *state_; }  // engine/physics only
 
  private:
+  // Shared body of the casts; `all` keeps going past the first hit.
+  bool Cast(vec3 origin, float radius, vec3 direction, float maxDistance, LayerMask mask, bool includeTriggers,
+            bool all, std::vector<RaycastHit>& out);
+
   std::unique_ptr<physics::WorldState> state_;
+  std::vector<std::pair<uint32_t, RaycastHit>> castHits_;  // (serial, hit) scratch
+  std::vector<RaycastHit> castScratch_;
 };
 
 }  // namespace eh

@@ -84,8 +84,8 @@ vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(vec3 v) {
   if (!Finite(v)) {
-    LogError("rigid body on '{}': velocity ({}, {}, {}) is not finite; kept the old one", gameObject().name(), v.x,
-             v.y, v.z);
+    LogError("rigid body on '{}': velocity ({}, {}, {}) is not finite; kept the old one", gameObject().name(), v.x, v.y,
+             v.z);
     return;
   }
   velocity_ = v;

@@ -87,8 +87,8 @@ class Rigidbody : public Component {
   // solids, and points from the centre (lowered by `upwardsModifier` [m], which lifts the
   // push) to the centre of mass. It acts at that nearest point. A radius of 0 gives the full
   // push at any distance; a body beyond the radius gets nothing.
-  void AddExplosionForce(float explosionForce, vec3 explosionPosition, float explosionRadius,
-                         float upwardsModifier = 0, ForceMode mode = ForceMode::Force);
+  void AddExplosionForce(float explosionForce, vec3 explosionPosition, float explosionRadius, float upwardsModifier = 0,
+                         ForceMode mode = ForceMode::Force);
 
   void OnEnable() override;
   void OnDisable() override;

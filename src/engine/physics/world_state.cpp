@@ -518,7 +518,7 @@ void WorldState::BuildJoints() {
       }
       continue;
     }
-    if (!a) continue;  // its body is out of the world for now
+    if (!a) continue;                                             // its body is out of the world for now
     if (!toWorld && (!other || other->world_ != this)) continue;  // waits for the other body
     if (!bodies[static_cast<size_t>(a->slot_)].built) continue;
     if (other && !bodies[static_cast<size_t>(other->slot_)].built) continue;

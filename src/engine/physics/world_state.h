@@ -3,11 +3,10 @@
 // a proxy (its solid in world space, in the grid, and what it moves with); each Rigidbody a
 // body slot; each joint a joint slot. Bullet sees a subset through BulletScene.
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
@@ -59,12 +58,12 @@ inline bool SameRig(const Proxy& p, const Proxy& q) {
 }
 
 struct BodySlot {
-  Rigidbody* rb = nullptr;  // nullptr: a free slot
-  std::vector<int32_t> colliders;  // proxies that move with it, solid or not
-  std::vector<int32_t> parts;      // the solid proxies it was built from
+  Rigidbody* rb = nullptr;              // nullptr: a free slot
+  std::vector<int32_t> colliders;       // proxies that move with it, solid or not
+  std::vector<int32_t> parts;           // the solid proxies it was built from
   std::vector<glm::mat4> partRelative;  // each part's transform in the body's, as built
-  uint32_t version = 0;            // transform version last mirrored or written
-  vec3 scale{1};                   // object scale last handed to Bullet
+  uint32_t version = 0;                 // transform version last mirrored or written
+  vec3 scale{1};                        // object scale last handed to Bullet
   int depth = 0;
   int layer = 0;
   bool built = false;
