@@ -163,6 +163,9 @@ struct BulletScene::Impl {
     }
     body.setGravity(p.gravity && !p.kinematic ? gravity : btVector3(0, 0, 0));
     body.updateInertiaTensor();
+    // Swept only when a step goes further than the ball is wide.
+    body.setCcdMotionThreshold(p.sweepRadius);
+    body.setCcdSweptSphereRadius(p.sweepRadius);
   }
 
   // The world drops the joints of a body before it remakes or removes it.

@@ -28,6 +28,7 @@ struct BodyParams {
   bool gravity = true;
   uint8_t constraints = 0;
   int layer = 0;
+  float sweepRadius = 0;  // [m] continuous detection: ball swept through the solids; 0 off
 };
 
 struct BodyPart {

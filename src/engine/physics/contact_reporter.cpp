@@ -5,17 +5,27 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/shape_cast.h"
 #include "engine/physics/world_state.h"
 
 namespace eh::physics {
 namespace {
 
-// Both colliders are in the world as they were when the pair was found.
+bool BeingDestroyed(const GameObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    if (t->gameObject().isDestroying()) return true;
+  }
+  return false;
+}
+
+// Both colliders are in the world as they were when the pair was found, and neither is on its
+// way out (a projectile that destroys itself at its first hit hears no second one).
 bool Current(const WorldState& w, const TrackedPair& p) {
   const Collider* a = p.a.get();
   const Collider* b = p.b.get();
   return a && b && w.Owns(*a) && w.Owns(*b) && WorldState::Generation(*a) == p.generationA &&
-         WorldState::Generation(*b) == p.generationB;
+         WorldState::Generation(*b) == p.generationB && !BeingDestroyed(a->gameObject()) &&
+         !BeingDestroyed(b->gameObject());
 }
 
 TrackedPair MakePair(const Proxy& x, const Proxy& y) {
@@ -81,13 +91,51 @@ void ContactReporter::DetectTriggers(WorldState& w) {
       const Proxy& q = w.proxies[static_cast<size_t>(id)];
       if (q.trigger && q.serial < p.serial) return;  // that trigger reports the pair
       if (!p.moving() && !q.moving()) return;
+      if (p.swept || q.swept) return;  // found along the way instead
       if (SameRig(p, q)) return;
       if ((meets & LayerBit(q.layer)) == 0) return;
       if (!Overlap(p.shape, q.shape)) return;
       triggers_.push_back(MakePair(p, q));
     });
   }
+  if (!w.sweepingBodies.empty()) DetectAlongPaths(w);
   std::sort(triggers_.begin(), triggers_.end(), ByKey);
+}
+
+void ContactReporter::DetectAlongPaths(WorldState& w) {
+  for (int32_t slot : w.sweepingBodies) {
+    const BodySlot& body = w.bodies[static_cast<size_t>(slot)];
+    for (int32_t self : body.colliders) {
+      const Proxy& p = w.proxies[static_cast<size_t>(self)];
+      const vec3 motion = p.shape.center - body.PathStart(self, p.shape.center);
+      WorldShape from = p.shape;
+      from.Translate(-motion);
+      const LayerMask meets = w.layers.MaskOf(p.layer);
+      const Aabb bounds = p.shape.Bounds();
+      const float reach =
+          0.5f * std::max({bounds.max.x - bounds.min.x, bounds.max.y - bounds.min.y, bounds.max.z - bounds.min.z});
+      w.grid.QueryAlong(from.center, p.shape.center, reach, [&](int32_t id) -> float {
+        if (id == self) return 1;
+        const Proxy& q = w.proxies[static_cast<size_t>(id)];
+        if (!p.trigger && !q.trigger) return 1;
+        if (SameRig(p, q) || (meets & LayerBit(q.layer)) == 0) return 1;
+        WorldShape target = q.shape;
+        vec3 relative = motion;
+        if (q.swept) {
+          if (q.serial < p.serial) return 1;  // that one's way finds the pair
+          const vec3 theirs = q.shape.center - w.bodies[static_cast<size_t>(q.body)].PathStart(id, q.shape.center);
+          target.Translate(-theirs);
+          relative -= theirs;
+        }
+        CastHit hit;
+        if (!Cast(from, relative, target, hit)) return 1;
+        TrackedPair pair = MakePair(p, q);
+        pair.toi = hit.t;
+        triggers_.push_back(pair);
+        return 1;
+      });
+    }
+  }
 }
 
 void ContactReporter::CollectContacts(WorldState& w) {
@@ -127,6 +175,9 @@ void ContactReporter::CollectContacts(WorldState& w) {
 
 void ContactReporter::Deliver(WorldState& w) {
   triggerPairs_.Update(triggers_, enters_, stays_, exits_);
+  // Met along a way: the nearest first, before what the step's end found.
+  std::stable_sort(enters_.begin(), enters_.end(),
+                   [](const TrackedPair& x, const TrackedPair& y) { return x.toi < y.toi; });
   contactPairs_.Update(contacts_, contactEnters_, contactStays_, contactExits_);
   for (const TrackedPair& p : exits_) DeliverTrigger(w, p, Hook::Exit);
   for (const TrackedPair& p : enters_) DeliverTrigger(w, p, Hook::Enter);

@@ -15,7 +15,8 @@ class WorldState;
 
 class ContactReporter {
  public:
-  // Trigger pairs overlapping now, from the grid and exact tests.
+  // Trigger pairs overlapping now, from the grid and exact tests; those of continuous bodies
+  // along the way they went this step.
   void DetectTriggers(WorldState& w);
   // Solid pairs touching after the Bullet step.
   void CollectContacts(WorldState& w);
@@ -23,6 +24,8 @@ class ContactReporter {
   void Deliver(WorldState& w);
 
  private:
+  void DetectAlongPaths(WorldState& w);
+
   PairTracker triggerPairs_;
   PairTracker contactPairs_;
   std::vector<TrackedPair> triggers_, enters_, stays_, exits_;

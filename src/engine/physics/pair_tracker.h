@@ -19,6 +19,9 @@ struct TrackedPair {
   uint64_t key = 0;    // lower serial << 32 | higher serial
   Ref<Collider> a, b;  // a entered the world first
   uint32_t generationA = 0, generationB = 0;
+  // Trigger pairs of continuous bodies: the share of the step's way at which they met (1: at
+  // the end of the step, as for every other pair).
+  float toi = 1;
   // Solid contacts only.
   vec3 point{0};
   vec3 normal{0};  // unit, from b towards a

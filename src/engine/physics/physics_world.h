@@ -7,7 +7,8 @@
 //   1. transforms that moved are mirrored into the world;
 //   2. the rigid bodies are stepped and write their poses back to their transforms;
 //   3. trigger reports: OnTriggerExit, then OnTriggerEnter, then OnTriggerStay, each in the
-//      order the colliders entered the world;
+//      order the colliders entered the world, except that Enters met along the way of a body
+//      of continuous detection come first, nearest first (Rigidbody::SetCollisionDetectionMode);
 //   4. collision reports: OnCollisionEnter for solid pairs that began touching.
 //
 // A trigger pair is two overlapping colliders of which at least one is a trigger, whose layers
@@ -17,7 +18,9 @@
 // enabled component of both colliders' objects, each hearing the other collider. A collider
 // that is disabled, deactivated or destroyed leaves silently (no Exit); back in the world, an
 // overlap it is in is a new Enter. A collider switched off by a report hears no more reports
-// of that step.
+// of that step. One whose object, or an object above it, has been asked to be destroyed hears
+// nothing more and is heard of no more from that moment, though it goes only at the end of the
+// frame: a projectile that destroys itself at its first hit meets nothing after it.
 //
 // Solid contacts push only where a dynamic body is involved; kinematic bodies and static
 // colliders pass through each other.

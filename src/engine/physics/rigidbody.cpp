@@ -75,6 +75,12 @@ void Rigidbody::SetConstraints(uint8_t freezeBits) {
   if (world_) world_->BodySettingsChanged(*this);
 }
 
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+  if (mode == detection_) return;
+  detection_ = mode;
+  if (world_) world_->BodyDetectionChanged(*this);
+}
+
 // -------------------------------------------------------------------------------- state
 
 vec3 Rigidbody::velocity() const {

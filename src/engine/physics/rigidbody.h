@@ -28,6 +28,12 @@ enum class ForceMode : uint8_t {
   VelocityChange,  // [m/s] at once, mass ignored
 };
 
+// How a body finds what it meets (see Rigidbody::SetCollisionDetectionMode).
+enum class CollisionDetectionMode : uint8_t {
+  Discrete,    // where each fixed step leaves it
+  Continuous,  // all along the way it went during each fixed step
+};
+
 // Axes a body may not move along or turn about (world axes), as bits.
 enum RigidbodyConstraints : uint8_t {
   kFreezeNone = 0,
@@ -59,6 +65,21 @@ class Rigidbody : public Component {
   void SetKinematic(bool kinematic);
   uint8_t constraints() const { return constraints_; }
   void SetConstraints(uint8_t freezeBits);
+  // Continuous: a body that goes further in one fixed step than the things it should meet are
+  // thick (a bullet at 2,000 m/s goes 40 m) still meets them. Each step its colliders are swept
+  // from where the last step left them (or where they entered the world) to where this step
+  // leaves them, along the straight line, without turning:
+  //   - trigger pairs it takes part in count as overlapping for that step when they meet
+  //     anywhere along the way, so a trigger passed through within one step is an Enter of
+  //     that step and an Exit the step after; Enters of such pairs come before the step's
+  //     other Enters, in the order the way met them (the nearest first);
+  //   - its solids stop at static solids, controllers and other bodies in their way instead
+  //     of passing through (a dynamic body), and report OnCollisionEnter.
+  // Moves by velocity and MovePosition are swept; setting the transform is a teleport and the
+  // way starts again where it was put. Costs a cast per collider per step against what lies
+  // along the way: meant for projectiles, not for everything. Default Discrete.
+  CollisionDetectionMode collisionDetectionMode() const { return detection_; }
+  void SetCollisionDetectionMode(CollisionDetectionMode mode);
 
   // --- state
   vec3 velocity() const;  // [m/s] of the centre of mass
@@ -103,6 +124,7 @@ class Rigidbody : public Component {
   bool useGravity_ = true;
   bool kinematic_ = false;
   uint8_t constraints_ = kFreezeNone;
+  CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   // Kept here while the body is out of the world, handed over when it enters.
   vec3 velocity_{0};
   vec3 angularVelocity_{0};

@@ -195,6 +195,8 @@ void WorldState::AddBody(Rigidbody& rb) {
   b = BodySlot{};
   b.rb = &rb;
   b.layer = rb.gameObject().layer();
+  b.continuous = rb.detection_ == CollisionDetectionMode::Continuous;
+  if (b.continuous) sweepingBodies.push_back(slot);
   rb.world_ = this;
   rb.slot_ = slot;
   QueueAttachBelow(rb.gameObject());
@@ -212,8 +214,10 @@ void WorldState::RemoveBody(Rigidbody& rb) {
   }
   for (int32_t id : b.colliders) {
     proxies[static_cast<size_t>(id)].body = kNone;
+    proxies[static_cast<size_t>(id)].swept = false;
     QueueAttach(id);  // static now, or on a body further up
   }
+  if (b.continuous) EraseValue(sweepingBodies, slot);
   rb.world_ = nullptr;
   rb.slot_ = kNone;
   b = BodySlot{};
@@ -226,6 +230,29 @@ void WorldState::BodySettingsChanged(Rigidbody& rb) {
   if (b.built) bullet->SetParams(rb.slot_, ParamsOf(b));
 }
 
+void WorldState::BodyDetectionChanged(Rigidbody& rb) {
+  const int32_t slot = rb.slot_;
+  BodySlot& b = bodies[static_cast<size_t>(slot)];
+  const bool continuous = rb.detection_ == CollisionDetectionMode::Continuous;
+  if (continuous == b.continuous) return;
+  b.continuous = continuous;
+  if (continuous) {
+    sweepingBodies.push_back(slot);
+    StartPath(slot);
+  } else {
+    EraseValue(sweepingBodies, slot);
+    b.path.clear();
+  }
+  for (int32_t id : b.colliders) proxies[static_cast<size_t>(id)].swept = continuous;
+  if (b.built) bullet->SetParams(slot, ParamsOf(b));
+}
+
+void WorldState::StartPath(int32_t slot) {
+  BodySlot& b = bodies[static_cast<size_t>(slot)];
+  b.path.clear();
+  for (int32_t id : b.colliders) b.path.emplace_back(id, proxies[static_cast<size_t>(id)].shape.center);
+}
+
 BodyParams WorldState::ParamsOf(const BodySlot& b) const {
   const Rigidbody& rb = *b.rb;
   BodyParams p;
@@ -236,6 +263,12 @@ BodyParams WorldState::ParamsOf(const BodySlot& b) const {
   p.gravity = rb.useGravity_;
   p.constraints = rb.constraints_;
   p.layer = b.layer;
+  if (b.continuous) {
+    // Bullet sweeps a ball through the body's thinnest solid.
+    float thinnest = INFINITY;
+    for (int32_t id : b.parts) thinnest = std::min(thinnest, proxies[static_cast<size_t>(id)].shape.MinThickness());
+    if (std::isfinite(thinnest)) p.sweepRadius = std::max(0.5f * thinnest, 1e-3f);
+  }
   return p;
 }
 
@@ -335,6 +368,7 @@ void WorldState::Attach(int32_t id) {
     }
     p.body = body;
   }
+  p.swept = body != kNone && bodies[static_cast<size_t>(body)].continuous;
   p.controller = controller;
   SetBulletObject(id);
 }
@@ -439,6 +473,7 @@ void WorldState::SyncBody(int32_t slot) {
     }
     bullet->PlaceBody(slot, t.position(), t.rotation());
     b.version = t.version();
+    if (b.continuous) StartPath(slot);  // put there, not gone there
   }
   const int layer = b.rb->gameObject().layer();
   if (layer != b.layer) {
@@ -469,6 +504,7 @@ void WorldState::BuildBody(int32_t slot) {
   b.scale = glm::abs(t.lossyScale());
   bullet->BuildBody(slot, t.position(), t.rotation(), b.scale, parts_, ParamsOf(b), rb.velocity_, rb.angularVelocity_);
   b.version = t.version();
+  if (b.continuous && (!b.built || b.path.empty())) StartPath(slot);
   b.built = true;
   b.structureDirty = false;
   b.partsMoved = false;
@@ -584,6 +620,7 @@ void WorldState::Step(float dt) {
   SyncProxies();
   // Everything is gathered before anyone hears of it: reports may change the world.
   reporter_->DetectTriggers(*this);
+  for (int32_t slot : sweepingBodies) StartPath(slot);  // the next step's way starts here
   reporter_->CollectContacts(*this);
   reporter_->Deliver(*this);
 }

@@ -44,6 +44,7 @@ struct Proxy {
   int bulletLayer = 0;          // layer its Bullet object was filed under
   bool trigger = false;
   bool isController = false;
+  bool swept = false;  // moves with a body of continuous detection
   bool shapeDirty = false;
   bool bulletPoseDirty = false;
 
@@ -70,6 +71,16 @@ struct BodySlot {
   bool structureDirty = true;  // a solid joined, left or changed size
   bool partsMoved = false;     // a solid's transform changed; check it against the build
   bool wasAwake = true;
+  bool continuous = false;
+  // Continuous detection: where each collider's centre was when this step's way began.
+  std::vector<std::pair<int32_t, vec3>> path;
+
+  vec3 PathStart(int32_t proxy, vec3 now) const {
+    for (const auto& [id, start] : path) {
+      if (id == proxy) return start;
+    }
+    return now;  // joined since: no way behind it yet
+  }
 };
 
 struct JointSlot {
@@ -97,6 +108,7 @@ class WorldState {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(Rigidbody& rb);
+  void BodyDetectionChanged(Rigidbody& rb);
   void AddJoint(Joint& j);
   void RemoveJoint(Joint& j);
   void JointChanged(Joint& j);
@@ -125,7 +137,8 @@ class WorldState {
   std::vector<Proxy> proxies;
   std::vector<BodySlot> bodies;
   std::vector<JointSlot> joints;
-  std::vector<int32_t> triggers;  // proxies of the trigger colliders
+  std::vector<int32_t> triggers;        // proxies of the trigger colliders
+  std::vector<int32_t> sweepingBodies;  // body slots of continuous detection
   // Scratch for moves and queries, kept to save allocations.
   std::vector<const WorldShape*> obstacles;
   std::vector<WorldShape> moverShapes;
@@ -151,6 +164,8 @@ class WorldState {
   void BuildJoints();
   void SortBodies();
   void WriteBack();
+  // The way of a continuous body starts again from where its colliders stand now.
+  void StartPath(int32_t slot);
 
   std::vector<int32_t> freeProxies_;
   std::vector<int32_t> freeBodies_;

@@ -212,11 +212,15 @@ TEST(Trigger, DestroyedColliderSendsNoExit) {
   ContactLog log;
   GameObject& zone = test::MakeBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true);
   zone.AddComponent<ContactRecorder>(log, "zone");
+  GameObject& holder = s.CreateObject("Holder");
   Rigidbody& visitor = test::MakeBall(s, "Visitor", {0, 0, 0}, 0.5f, true);
+  visitor.transform().SetParent(&holder.transform());
   runner.Frames(2);
-  s.Destroy(visitor.gameObject());  // goes at the end of the next frame, after its fixed step
+  // It goes at the end of the next frame, after that frame's fixed step; on its way out it is
+  // heard of no more, also when the destroy was asked of an object above it.
+  s.Destroy(holder);
   runner.Frames(3);
-  EXPECT_EQ(Heard(log, "zone"), (ContactLog{"enter Visitor", "stay Visitor", "stay Visitor"}));
+  EXPECT_EQ(Heard(log, "zone"), (ContactLog{"enter Visitor", "stay Visitor"}));
 }
 
 TEST(Trigger, ReportsReachEveryEnabledComponentOfBothObjects) {
