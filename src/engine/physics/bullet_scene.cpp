@@ -557,24 +557,11 @@ int32_t BulletScene::AddJoint(const JointParams& p) {
   Impl::BodyEntry* b = p.bodyB >= 0 ? m.Body(p.bodyB) : nullptr;
   if (!a || (p.bodyB >= 0 && !b)) return -1;
 
-  // The joint frame in world space. A hinge turns about the frame's z; a cone-twist joint
-  // twists about its x and swings about y and z.
-  const vec3 axis = glm::normalize(p.axis);
-  vec3 other = p.secondaryAxis - axis * glm::dot(p.secondaryAxis, axis);
-  if (glm::length(other) < 1e-4f) other = std::abs(axis.y) < 0.9f ? glm::cross(axis, kUp) : glm::cross(axis, kRight);
-  other = glm::normalize(other);
-  glm::mat3 basis;
-  if (p.kind == 0) {
-    basis = glm::mat3(other, glm::cross(axis, other), axis);
-  } else {
-    basis = glm::mat3(axis, other, glm::cross(axis, other));
-  }
-  const btTransform world(Bt(glm::quat_cast(basis)), Bt(p.anchor));
-  const btTransform frameA = a->body->getCenterOfMassTransform().inverse() * world;
-
+  const btTransform frameA = a->body->getCenterOfMassTransform().inverse() * btTransform(Bt(p.frameA), Bt(p.anchorA));
   // Held to the world: Bullet's fixed body, whose frame is the world's.
   btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
-  const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * world : world;
+  const btTransform worldB(Bt(p.frameB), Bt(p.anchorB));
+  const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * worldB : worldB;
   std::unique_ptr<btTypedConstraint> c;
   if (p.kind == 0) {
     auto h = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);

@@ -53,6 +53,12 @@ size_t PhysicsWorld::colliderCount() const { return state_->grid.size(); }
 
 size_t PhysicsWorld::bodyCount() const { return static_cast<size_t>(state_->bullet->bodyCount()); }
 
+size_t PhysicsWorld::jointCount() const {
+  size_t n = 0;
+  for (const physics::JointSlot& j : state_->joints) n += j.joint && j.bullet != physics::kNone ? 1 : 0;
+  return n;
+}
+
 // -------------------------------------------------------------------------------- queries
 
 void PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, std::vector<Collider*>& out,

@@ -103,8 +103,10 @@ class PhysicsWorld : public SceneSystem {
   // queries see this frame's moves. Fixed steps do it on their own.
   void SyncTransforms();
 
+  // In the world now (dormant bodies and what hangs on them are not).
   size_t colliderCount() const;
   size_t bodyCount() const;
+  size_t jointCount() const;  // joints holding two bodies (or a body to the world)
 
   physics::WorldState& state() { return *state_; }  // engine/physics only
 

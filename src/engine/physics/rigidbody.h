@@ -10,6 +10,10 @@
 //
 // Walking a body: MovePosition, from Update or FixedUpdate. Static colliders stop it and it
 // slides along them, whether it is kinematic or dynamic.
+//
+// Dormant bodies cost nothing: see SetDormantWhileKinematic. A rag doll's bones are made of
+// them, so a walking zombie has no bodies and no joints in the world, and its death (each
+// bone made non-kinematic, the first one pushed) wakes them where the animation left them.
 #include <cstdint>
 
 #include "engine/core/component.h"
@@ -62,7 +66,19 @@ class Rigidbody : public Component {
   bool useGravity() const { return useGravity_; }
   void SetUseGravity(bool on);
   bool isKinematic() const { return kinematic_; }
+  // Made non-kinematic, a dormant body wakes (see below); made kinematic, it goes dormant.
   void SetKinematic(bool kinematic);
+  // Dormant while kinematic: while the body is kinematic it is out of the world with its solid
+  // and trigger colliders (those that move with it) and the joints on its object: not stepped,
+  // in no pair, found by no query, zero cost per step; it simply follows its transform, which
+  // animation may move at will. Made non-kinematic it wakes where its transform stands, with
+  // zero velocity (unless given one after waking), its colliders back in the world and its
+  // joints holding from their rest pose once both of their bodies are awake. Pushes and
+  // velocities given while dormant are dropped. Default false.
+  bool dormantWhileKinematic() const { return dormantWhileKinematic_; }
+  void SetDormantWhileKinematic(bool on);
+  // Dormant now: enabled and active, kinematic and dormant while kinematic.
+  bool isDormant() const { return parked_; }
   uint8_t constraints() const { return constraints_; }
   void SetConstraints(uint8_t freezeBits);
   // Continuous: a body that goes further in one fixed step than the things it should meet are
@@ -92,7 +108,8 @@ class Rigidbody : public Component {
   bool IsSleeping() const;
   void WakeUp();
 
-  // --- moves and pushes; ignored while the body is out of the world
+  // --- moves and pushes; ignored while the body is out of the world, except that a dormant
+  // body's moves set its transform
   // Moves the object to `position` at once, sweeping the body's solids from where they are:
   // static solid colliders of colliding layers stop it and it slides along them.
   void MovePosition(vec3 position);
@@ -117,12 +134,16 @@ class Rigidbody : public Component {
  private:
   friend class physics::WorldState;
   bool Refuse(const char* field, float value, const char* limit) const;
+  // Goes dormant or wakes when kinematic, dormancy and being enabled say it should.
+  void UpdateDormancy();
 
   float mass_ = 1;
   float drag_ = 0;
   float angularDrag_ = 0.05f;
   bool useGravity_ = true;
   bool kinematic_ = false;
+  bool dormantWhileKinematic_ = false;
+  bool parked_ = false;  // dormant: out of the world while enabled
   uint8_t constraints_ = kFreezeNone;
   CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   // Kept here while the body is out of the world, handed over when it enters.

@@ -272,6 +272,49 @@ BodyParams WorldState::ParamsOf(const BodySlot& b) const {
   return p;
 }
 
+const Rigidbody* WorldState::NearestLiveBody(const GameObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get()); rb && (rb->world_ || rb->parked_)) return rb;
+    }
+  }
+  return nullptr;
+}
+
+bool WorldState::MovesWithDormantBody(const Collider& c) {
+  const Rigidbody* rb = NearestLiveBody(c.gameObject());
+  return rb && rb->parked_;
+}
+
+void WorldState::ParkBody(Rigidbody& rb) {
+  rb.parked_ = true;
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!c->isActiveAndEnabled() || c->parked_ || NearestLiveBody(c->gameObject()) != &rb) continue;
+    if (c->world_) c->world_->RemoveCollider(*c);
+    c->parked_ = true;
+  }
+  for (Joint* j : rb.gameObject().GetComponents<Joint>()) {
+    if (!j->isActiveAndEnabled() || j->parked_) continue;
+    if (j->world_) j->world_->RemoveJoint(*j);
+    j->parked_ = true;
+  }
+}
+
+void WorldState::UnparkBody(Rigidbody& rb, bool intoWorld) {
+  rb.parked_ = false;
+  if (intoWorld) AddBody(rb);
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!c->parked_ || MovesWithDormantBody(*c)) continue;
+    c->parked_ = false;
+    AddCollider(*c);
+  }
+  for (Joint* j : rb.gameObject().GetComponents<Joint>()) {
+    if (!j->parked_) continue;
+    j->parked_ = false;
+    if (intoWorld) AddJoint(*j);
+  }
+}
+
 void WorldState::AddJoint(Joint& j) {
   int32_t slot;
   if (!freeJoints_.empty()) {
@@ -559,15 +602,22 @@ void WorldState::BuildJoints() {
     if (!bodies[static_cast<size_t>(a->slot_)].built) continue;
     if (other && !bodies[static_cast<size_t>(other->slot_)].built) continue;
 
+    if (!j.restTaken_) j.TakeRestPose();
     const Transform& t = j.transform();
     JointParams p;
     p.kind = j.kind() == Joint::Kind::Hinge ? 0 : 1;
     p.bodyA = a->slot_;
     p.bodyB = other ? other->slot_ : kNone;
-    p.anchor = t.TransformPoint(j.anchor_);
-    p.axis = Normalized(t.TransformDirection(j.axis_));
-    p.secondaryAxis = Normalized(t.TransformDirection(j.secondaryAxis_));
-    if (p.axis == vec3(0)) p.axis = t.TransformDirection(kRight);
+    p.anchorA = t.TransformPoint(j.anchor_);
+    p.frameA = glm::normalize(t.rotation() * j.LocalFrame());
+    if (other) {
+      const Transform& o = other->transform();
+      p.anchorB = o.TransformPoint(j.restAnchor_);
+      p.frameB = glm::normalize(o.rotation() * j.restFrame_);
+    } else {
+      p.anchorB = j.restAnchor_;
+      p.frameB = j.restFrame_;
+    }
     for (int i = 0; i < 3; ++i) p.limits[i] = glm::radians(j.limits_[i]);
     p.useLimits = j.useLimits_;
     p.enableCollision = j.enableCollision_;

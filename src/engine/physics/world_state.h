@@ -109,6 +109,12 @@ class WorldState {
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(Rigidbody& rb);
   void BodyDetectionChanged(Rigidbody& rb);
+  // Dormancy: the body, the colliders that move with it and the joints on its object leave the
+  // world (park), or come back (unpark; `intoWorld` false when the body itself is going away).
+  void ParkBody(Rigidbody& rb);
+  void UnparkBody(Rigidbody& rb, bool intoWorld);
+  // The nearest live body on or above the collider's object is dormant.
+  static bool MovesWithDormantBody(const Collider& c);
   void AddJoint(Joint& j);
   void RemoveJoint(Joint& j);
   void JointChanged(Joint& j);
@@ -145,6 +151,9 @@ class WorldState {
   std::vector<std::pair<uint32_t, Collider*>> found;  // (serial, collider)
 
  private:
+  // The body a collider on `o` moves with: the nearest on it or above that is in a world or
+  // dormant.
+  static const Rigidbody* NearestLiveBody(const GameObject& o);
   int32_t NewProxy();
   int32_t NewBody();
   void QueueAttach(int32_t proxy) { attachQueue_.push_back(proxy); }
