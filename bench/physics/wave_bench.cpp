@@ -5,7 +5,7 @@
 //   - the campfire (a solid trunk and a 4 m trigger volume), the player (a controller and a
 //     trigger) and six flame volumes (layer 23) wait for them;
 //   - 30 turrets run an overlap-sphere search each (the worst case: every turret without a
-//     target), and 60 bullets fly at 60 m/s towards zombies, each starting again where it
+//     target), and 60 bullets (continuous detection) fly at 60 m/s towards zombies, each starting again where it
 //     was fired from when it hits something or has flown 30 m.
 // Counters: the step's parts in microseconds (moves, turret queries, the world's fixed step)
 // and the trigger reports delivered per step.
@@ -161,6 +161,7 @@ class Wave {
       sphere.SetTrigger(true);
       auto& rb = b.AddComponent<Rigidbody>();
       rb.SetUseGravity(false);
+      rb.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
       bullets_.push_back({&rb, &b.AddComponent<BulletMark>(), vec3(0)});
       Fire(bullets_.back());
     }

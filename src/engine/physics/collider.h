@@ -91,9 +91,8 @@ class Collider : public Component {
   // Kept by the world while the collider is in it.
   physics::WorldState* world_ = nullptr;
   int32_t proxy_ = -1;
-  bool parked_ = false;      // enabled, but it moves with a dormant body
-  uint32_t serial_ = 0;      // order of first entry into the world: the order of reports
-  uint32_t generation_ = 0;  // counts entries and exits, so old contacts are told apart
+  bool parked_ = false;  // enabled, but it moves with a dormant body
+  uint32_t serial_ = 0;  // order of first entry into the world: the order of reports
 };
 
 }  // namespace eh

@@ -18,34 +18,37 @@ bool BeingDestroyed(const GameObject& o) {
   return false;
 }
 
-// Both colliders are in the world as they were when the pair was found, and neither is on its
-// way out (a projectile that destroys itself at its first hit hears no second one).
-bool Current(const WorldState& w, const TrackedPair& p) {
-  const Collider* a = p.a.get();
-  const Collider* b = p.b.get();
-  return a && b && w.Owns(*a) && w.Owns(*b) && WorldState::Generation(*a) == p.generationA &&
-         WorldState::Generation(*b) == p.generationB && !BeingDestroyed(a->gameObject()) &&
-         !BeingDestroyed(b->gameObject());
+// Both colliders are in the world as they were when the pair was found. Cheap: it runs
+// before every component hears of the pair.
+bool Current(const WorldState& w, const PairIds& p) {
+  const Proxy& a = w.proxies[static_cast<size_t>(p.a)];
+  const Proxy& b = w.proxies[static_cast<size_t>(p.b)];
+  return a.collider && b.collider && a.tenancy == p.tenancyA && b.tenancy == p.tenancyB && !a.object->isDestroying() &&
+         !b.object->isDestroying();
 }
 
-TrackedPair MakePair(const Proxy& x, const Proxy& y) {
+// Current, and neither is on its way out with an object above it (a projectile that destroys
+// itself at its first hit hears no second one).
+bool Deliverable(const WorldState& w, const PairIds& p) {
+  return Current(w, p) && !BeingDestroyed(*w.proxies[static_cast<size_t>(p.a)].object) &&
+         !BeingDestroyed(*w.proxies[static_cast<size_t>(p.b)].object);
+}
+
+template <class Pair>
+Pair MakePair(const Proxy& x, int32_t xId, const Proxy& y, int32_t yId) {
   const bool xFirst = x.serial < y.serial;
-  const Proxy& a = xFirst ? x : y;
-  const Proxy& b = xFirst ? y : x;
-  TrackedPair p;
-  p.key = TrackedPair::Key(a.serial, b.serial);
-  p.a = a.collider;
-  p.b = b.collider;
-  p.generationA = WorldState::Generation(*a.collider);
-  p.generationB = WorldState::Generation(*b.collider);
+  Pair p;
+  p.key = PairIds::Key(x.serial, y.serial);
+  p.a = xFirst ? xId : yId;
+  p.b = xFirst ? yId : xId;
+  p.tenancyA = xFirst ? x.tenancy : y.tenancy;
+  p.tenancyB = xFirst ? y.tenancy : x.tenancy;
   return p;
 }
 
-bool ByKey(const TrackedPair& x, const TrackedPair& y) { return x.key < y.key; }
-
 // Calls `call(component)` on every enabled component of `self`'s object while the pair holds.
 template <class F>
-void DeliverTo(const WorldState& w, const TrackedPair& pair, Collider& self, F&& call) {
+void DeliverTo(const WorldState& w, const PairIds& pair, Collider& self, F&& call) {
   GameObject& o = self.gameObject();
   for (size_t i = 0; i < o.components().size(); ++i) {
     if (!Current(w, pair)) return;  // a report switched one of them off
@@ -56,10 +59,10 @@ void DeliverTo(const WorldState& w, const TrackedPair& pair, Collider& self, F&&
 
 enum class Hook { Enter, Stay, Exit };
 
-void DeliverTrigger(const WorldState& w, const TrackedPair& pair, Hook hook) {
-  if (!Current(w, pair)) return;
-  Collider& a = *pair.a.get();
-  Collider& b = *pair.b.get();
+void DeliverTrigger(const WorldState& w, const PairIds& pair, Hook hook) {
+  if (!Deliverable(w, pair)) return;
+  Collider& a = *w.proxies[static_cast<size_t>(pair.a)].collider;
+  Collider& b = *w.proxies[static_cast<size_t>(pair.b)].collider;
   auto send = [hook](Collider& other) {
     return [hook, &other](Component& c) {
       switch (hook) {
@@ -85,21 +88,33 @@ void ContactReporter::DetectTriggers(WorldState& w) {
   triggers_.clear();
   for (int32_t t : w.triggers) {
     const Proxy& p = w.proxies[static_cast<size_t>(t)];
+    if (p.swept) continue;                             // found along its way instead
     const LayerMask meets = w.layers.MaskOf(p.layer);  // layers are fresh: the step synced them
+    const bool moves = p.moving();
     w.grid.Query(p.shape.Bounds(), [&](int32_t id) {
       if (id == t) return;
       const Proxy& q = w.proxies[static_cast<size_t>(id)];
       if (q.trigger && q.serial < p.serial) return;  // that trigger reports the pair
-      if (!p.moving() && !q.moving()) return;
-      if (p.swept || q.swept) return;  // found along the way instead
-      if (SameRig(p, q)) return;
-      if ((meets & LayerBit(q.layer)) == 0) return;
+      if ((!moves && !q.moving()) || q.swept) return;
+      if ((meets & LayerBit(q.layer)) == 0 || SameRig(p, q)) return;
       if (!Overlap(p.shape, q.shape)) return;
-      triggers_.push_back(MakePair(p, q));
+      triggers_.push_back(MakePair<TriggerPair>(p, t, q, id));
     });
   }
   if (!w.sweepingBodies.empty()) DetectAlongPaths(w);
-  std::sort(triggers_.begin(), triggers_.end(), ByKey);
+  // Sorting eight-byte keys is much cheaper than sorting the pairs.
+  sortKeys_.clear();
+  bool sorted = true;
+  for (size_t i = 0; i < triggers_.size(); ++i) {
+    sorted = sorted && (i == 0 || triggers_[i - 1].key < triggers_[i].key);
+    sortKeys_.push_back(i);
+  }
+  if (sorted) return;
+  std::sort(sortKeys_.begin(), sortKeys_.end(),
+            [this](uint64_t x, uint64_t y) { return triggers_[x].key < triggers_[y].key; });
+  sorted_.clear();
+  for (uint64_t i : sortKeys_) sorted_.push_back(triggers_[i]);
+  triggers_.swap(sorted_);
 }
 
 void ContactReporter::DetectAlongPaths(WorldState& w) {
@@ -129,7 +144,7 @@ void ContactReporter::DetectAlongPaths(WorldState& w) {
         }
         CastHit hit;
         if (!Cast(from, relative, target, hit)) return 1;
-        TrackedPair pair = MakePair(p, q);
+        TriggerPair pair = MakePair<TriggerPair>(p, self, q, id);
         pair.toi = hit.t;
         triggers_.push_back(pair);
         return 1;
@@ -149,7 +164,7 @@ void ContactReporter::CollectContacts(WorldState& w) {
     const Proxy& x = w.proxies[static_cast<size_t>(t.proxyA)];
     const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
     if (!x.collider || !y.collider) continue;
-    order_.push_back({TrackedPair::Key(x.serial, y.serial), static_cast<uint32_t>(i)});
+    order_.push_back({PairIds::Key(x.serial, y.serial), static_cast<uint32_t>(i)});
   }
   std::sort(order_.begin(), order_.end());
   contacts_.clear();
@@ -159,12 +174,12 @@ void ContactReporter::CollectContacts(WorldState& w) {
     const Proxy& y = w.proxies[static_cast<size_t>(t.proxyB)];
     const vec3 normal = x.serial < y.serial ? t.normal : -t.normal;  // from b towards a
     if (!contacts_.empty() && contacts_.back().key == key) {
-      TrackedPair& kept = contacts_.back();
+      ContactPair& kept = contacts_.back();
       kept.impulse += t.impulse;
       if (t.depth > kept.depth) kept.depth = t.depth, kept.point = t.point, kept.normal = normal;
       continue;
     }
-    TrackedPair p = MakePair(x, y);
+    ContactPair p = MakePair<ContactPair>(x, t.proxyA, y, t.proxyB);
     p.point = t.point;
     p.normal = normal;
     p.depth = t.depth;
@@ -175,21 +190,21 @@ void ContactReporter::CollectContacts(WorldState& w) {
 
 void ContactReporter::Deliver(WorldState& w) {
   triggerPairs_.Update(triggers_, enters_, stays_, exits_);
+  contactPairs_.Update(contacts_, contactEnters_, contactStays_, contactExits_);
   // Met along a way: the nearest first, before what the step's end found.
   std::stable_sort(enters_.begin(), enters_.end(),
-                   [](const TrackedPair& x, const TrackedPair& y) { return x.toi < y.toi; });
-  contactPairs_.Update(contacts_, contactEnters_, contactStays_, contactExits_);
-  for (const TrackedPair& p : exits_) DeliverTrigger(w, p, Hook::Exit);
-  for (const TrackedPair& p : enters_) DeliverTrigger(w, p, Hook::Enter);
-  for (const TrackedPair& p : stays_) DeliverTrigger(w, p, Hook::Stay);
-  for (const TrackedPair& p : contactEnters_) {
-    if (!Current(w, p)) continue;
-    Collider& a = *p.a.get();
-    Collider& b = *p.b.get();
-    Rigidbody* bodyA = w.AttachedBody(w.proxies[static_cast<size_t>(WorldState::ProxyIndex(a))]);
-    Rigidbody* bodyB = w.AttachedBody(w.proxies[static_cast<size_t>(WorldState::ProxyIndex(b))]);
-    Collision toA{&b, &a, bodyB, p.point, p.normal, p.impulse};
-    Collision toB{&a, &b, bodyA, p.point, -p.normal, p.impulse};
+                   [](const TriggerPair& x, const TriggerPair& y) { return x.toi < y.toi; });
+  for (const TriggerPair& p : exits_) DeliverTrigger(w, p, Hook::Exit);
+  for (const TriggerPair& p : enters_) DeliverTrigger(w, p, Hook::Enter);
+  for (const TriggerPair& p : stays_) DeliverTrigger(w, p, Hook::Stay);
+  for (const ContactPair& p : contactEnters_) {
+    if (!Deliverable(w, p)) continue;
+    const Proxy& pa = w.proxies[static_cast<size_t>(p.a)];
+    const Proxy& pb = w.proxies[static_cast<size_t>(p.b)];
+    Collider& a = *pa.collider;
+    Collider& b = *pb.collider;
+    Collision toA{&b, &a, w.AttachedBody(pb), p.point, p.normal, p.impulse};
+    Collision toB{&a, &b, w.AttachedBody(pa), p.point, -p.normal, p.impulse};
     DeliverTo(w, p, a, [&toA](Component& c) { c.OnCollisionEnter(toA); });
     DeliverTo(w, p, b, [&toB](Component& c) { c.OnCollisionEnter(toB); });
   }

@@ -26,10 +26,12 @@ class ContactReporter {
  private:
   void DetectAlongPaths(WorldState& w);
 
-  PairTracker triggerPairs_;
-  PairTracker contactPairs_;
-  std::vector<TrackedPair> triggers_, enters_, stays_, exits_;
-  std::vector<TrackedPair> contacts_, contactEnters_, contactStays_, contactExits_;
+  PairTracker<TriggerPair> triggerPairs_;
+  PairTracker<ContactPair> contactPairs_;
+  std::vector<TriggerPair> triggers_, enters_, stays_, exits_;
+  std::vector<ContactPair> contacts_, contactEnters_, contactStays_, contactExits_;
+  std::vector<uint64_t> sortKeys_;  // (pair key, place) for sorting by key
+  std::vector<TriggerPair> sorted_;
   std::vector<Touch> touches_;
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, touch) for sorting
 };

@@ -77,7 +77,6 @@ WorldShape WorldState::ShapeOf(const Collider& c) {
   return WorldShape::Box(center, glm::mat3_cast(t.rotation()), 0.5f * c.size_ * s);
 }
 
-uint32_t WorldState::Generation(const Collider& c) { return c.generation_; }
 int32_t WorldState::ProxyIndex(const Collider& c) { return c.proxy_; }
 bool WorldState::Owns(const Collider& c) const { return c.world_ == this; }
 
@@ -111,6 +110,7 @@ void WorldState::AddCollider(Collider& c) {
   p.object = &c.gameObject();
   if (c.serial_ == 0) c.serial_ = nextSerial_++;
   p.serial = c.serial_;
+  p.tenancy = nextTenancy_++;
   p.isController = c.controller_;
   p.trigger = c.trigger_ && !c.controller_;
   p.layer = c.gameObject().layer();
@@ -118,7 +118,6 @@ void WorldState::AddCollider(Collider& c) {
   p.version = c.transform().version();
   c.world_ = this;
   c.proxy_ = id;
-  ++c.generation_;
   grid.Insert(id, p.shape.Bounds());
   if (p.trigger) AddTrigger(id);
   if (p.isController) {
@@ -152,7 +151,6 @@ void WorldState::RemoveCollider(Collider& c) {
   }
   c.world_ = nullptr;
   c.proxy_ = kNone;
-  ++c.generation_;
   p = Proxy{};
   freeProxies_.push_back(id);
 }
@@ -418,6 +416,7 @@ void WorldState::Attach(int32_t id) {
 
 void WorldState::SetBulletObject(int32_t id) {
   Proxy& p = proxies[static_cast<size_t>(id)];
+  if (p.isController) return;  // joins Bullet only while a body comes near (ControllersNearBodies)
   const bool want = p.wantsBulletObject();
   const bool has = bullet->HasCollider(id);
   if (want && !has) {
@@ -464,7 +463,7 @@ void WorldState::SyncProxies() {
     const int32_t id = static_cast<int32_t>(i);
     RefreshProxy(id);
     if (p.bulletPoseDirty) {
-      bullet->MoveCollider(id, p.shape);
+      if (bullet->HasCollider(id)) bullet->MoveCollider(id, p.shape);
       p.bulletPoseDirty = false;
     }
     p.layer = p.object->layer();
@@ -663,8 +662,48 @@ void WorldState::WriteBack() {
   }
 }
 
+void WorldState::ControllersNearBodies(float dt) {
+  // Bullet needs a controller only for the dynamic bodies that bounce off it; a crowd walking
+  // where no body is costs it nothing. A controller stays a while after the last body left,
+  // so that a body resting against it does not see it come and go.
+  constexpr uint32_t kLingerSteps = 25;
+  ++stepCount_;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    const BodySlot& b = bodies[i];
+    const int32_t slot = static_cast<int32_t>(i);
+    if (!b.rb || !b.built || b.rb->kinematic_ || b.parts.empty() || !bullet->Awake(slot)) continue;
+    Aabb box = proxies[static_cast<size_t>(b.parts[0])].shape.Bounds();
+    for (int32_t id : b.parts) box = Aabb::Union(box, proxies[static_cast<size_t>(id)].shape.Bounds());
+    box = box.Expanded(2 * glm::length(bullet->Velocity(slot)) * dt + 0.25f);
+    const int32_t rig = proxies[static_cast<size_t>(b.parts[0])].controller;
+    grid.Query(box, [&](int32_t id) {
+      Proxy& q = proxies[static_cast<size_t>(id)];
+      if (!q.isController || id == rig) return;
+      q.bulletUntil = stepCount_ + kLingerSteps;
+      if (bullet->HasCollider(id)) return;
+      q.bulletLayer = q.object->layer();
+      bullet->AddCollider(id, q.shape, q.bulletLayer, true);
+      q.bulletPoseDirty = false;
+      bulletControllers_.emplace_back(id, q.tenancy);
+    });
+  }
+  for (size_t k = 0; k < bulletControllers_.size();) {
+    const auto [id, tenancy] = bulletControllers_[k];
+    Proxy& q = proxies[static_cast<size_t>(id)];
+    const bool gone = q.tenancy != tenancy;  // left the world, and Bullet with it
+    if (gone || q.bulletUntil < stepCount_) {
+      if (!gone) bullet->RemoveCollider(id);
+      bulletControllers_[k] = bulletControllers_.back();
+      bulletControllers_.pop_back();
+      continue;
+    }
+    ++k;
+  }
+}
+
 void WorldState::Step(float dt) {
   Sync();
+  ControllersNearBodies(dt);
   bullet->Step(dt);
   WriteBack();
   SyncProxies();

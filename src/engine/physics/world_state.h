@@ -34,12 +34,14 @@ struct Proxy {
   GameObject* object = nullptr;
   WorldShape shape;
   uint32_t serial = 0;
+  uint32_t tenancy = 0;  // new each time a collider takes the slot: tells old pairs apart
   uint32_t version = 0;  // the transform version the shape was made from
   // What it moves with: the nearest Rigidbody on or above its object, and the nearest
   // character controller on or above it (itself, for a controller).
   int32_t body = kNone;
   int32_t controller = kNone;
   int32_t triggerSlot = kNone;  // place in WorldState::triggers
+  uint32_t bulletUntil = 0;     // controllers: the step until which Bullet keeps them
   int layer = 0;                // the object's layer as of the last sync (queries read it live)
   int bulletLayer = 0;          // layer its Bullet object was filed under
   bool trigger = false;
@@ -49,8 +51,9 @@ struct Proxy {
   bool bulletPoseDirty = false;
 
   bool moving() const { return body != kNone || controller != kNone; }
-  // Static solids have a Bullet object of their own; so do controllers.
-  bool wantsBulletObject() const { return isController || (!trigger && !moving()); }
+  // Static solids have a Bullet object of their own; controllers have one while a dynamic
+  // body is near.
+  bool wantsBulletObject() const { return !trigger && !moving(); }
 };
 
 // Parts of one rig (a controller with what hangs below it, or one body) never meet.
@@ -97,7 +100,6 @@ class WorldState {
   // The collider's solid in world space, from its transform now.
   static WorldShape ShapeOf(const Collider& c);
   // The collider's bookkeeping, for the rest of the module.
-  static uint32_t Generation(const Collider& c);
   static int32_t ProxyIndex(const Collider& c);
   bool Owns(const Collider& c) const;
 
@@ -172,6 +174,7 @@ class WorldState {
   void DropJointsOf(int32_t slot);
   void BuildJoints();
   void SortBodies();
+  void ControllersNearBodies(float dt);
   void WriteBack();
   // The way of a continuous body starts again from where its colliders stand now.
   void StartPath(int32_t slot);
@@ -183,7 +186,10 @@ class WorldState {
   std::vector<Ref<GameObject>> attachRoots_;
   uint32_t hierarchyVersion_ = 0;
   uint32_t nextSerial_ = 1;
-  std::vector<int32_t> bodyOrder_;  // bodies, parents before children
+  uint32_t nextTenancy_ = 1;
+  uint32_t stepCount_ = 0;
+  std::vector<std::pair<int32_t, uint32_t>> bulletControllers_;  // (proxy, tenancy) in Bullet
+  std::vector<int32_t> bodyOrder_;                               // bodies, parents before children
   bool orderDirty_ = true;
   bool jointsDirty_ = false;
   std::vector<BodyPart> parts_;
