@@ -10,12 +10,14 @@
 // Counters: the step's parts in microseconds (moves, turret queries, the world's fixed step)
 // and the trigger reports delivered per step.
 //
+// BM_WaveClear: the frame in which a wave's 1,000 zombies are destroyed together.
 // BM_ZombieMemory: bytes per zombie, for the whole object and for its physics alone.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <chrono>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "engine/core/random.h"
@@ -267,6 +269,26 @@ void BM_WaveStep(benchmark::State& state) {
   state.counters["found"] = C(static_cast<double>(wave.foundTotal()), C::kAvgIterations);
 }
 BENCHMARK(BM_WaveStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// The wave's end: every zombie destroyed at once, and the frame that takes them out.
+void BM_WaveClear(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto runner = std::make_unique<Runner>();
+    auto wave = std::make_unique<Wave>(1000, *runner);
+    runner->Frame();
+    state.ResumeTiming();
+    for (GameObject* o : runner->scene().roots()) {
+      if (o->CompareTag("Zombie")) runner->scene().Destroy(*o);
+    }
+    runner->Frame();
+    state.PauseTiming();
+    wave.reset();
+    runner.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_WaveClear)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 size_t HeapInUse() { return mallinfo2().uordblks; }
 

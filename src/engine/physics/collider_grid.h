@@ -44,16 +44,29 @@ class ColliderGrid {
   bool empty() const { return count_ == 0; }
 
  private:
+  // A cell keeps each item's bounds beside its id, so a walk over a crowded cell reads one
+  // array front to back instead of jumping to every item.
+  struct Entry {
+    float minX, minZ, maxX, maxZ, minY, maxY;
+    int32_t id;
+    int32_t shared;  // the item sits in other cells too: visits are told apart by stamp
+
+    bool Overlaps(const Aabb& b) const {
+      return minX <= b.max.x && maxX >= b.min.x && minZ <= b.max.z && maxZ >= b.min.z && minY <= b.max.y &&
+             maxY >= b.min.y;
+    }
+  };
   struct Item {
     Aabb box;
     int32_t x0 = 0, z0 = 0, x1 = -1, z1 = -1;  // cell range, empty for big items
     uint32_t stamp = 0;
     int32_t bigSlot = -1;
+    int32_t at[4] = {-1, -1, -1, -1};  // place in each of its first four cells, row by row
     bool live = false;
   };
   struct Cell {
     int64_t key;
-    std::vector<int32_t> ids;
+    std::vector<Entry> entries;
   };
   static constexpr int64_t kBigCells = 64;
 
@@ -64,7 +77,11 @@ class ColliderGrid {
   void Grow();
   void File(int32_t id);
   void Unfile(int32_t id);
+  // The place of the item's entry in the cell at (x, z) of its range.
+  int32_t PlaceIn(const Item& it, const Cell& cell, int32_t x, int32_t z) const;
   uint32_t NextStamp();
+  template <class F>
+  void VisitCell(const Cell& cell, const Aabb& box, uint32_t stamp, F&& visit);
 
   float cellSize_;
   float inverseCell_;
@@ -76,6 +93,19 @@ class ColliderGrid {
   uint32_t stamp_ = 0;
   Aabb extent_{vec3(INFINITY), vec3(-INFINITY)};
 };
+
+template <class F>
+void ColliderGrid::VisitCell(const Cell& cell, const Aabb& box, uint32_t stamp, F&& visit) {
+  for (const Entry& e : cell.entries) {
+    if (!e.Overlaps(box)) continue;
+    if (e.shared) {
+      Item& it = items_[static_cast<size_t>(e.id)];
+      if (it.stamp == stamp) continue;
+      it.stamp = stamp;
+    }
+    visit(e.id);
+  }
+}
 
 template <class F>
 void ColliderGrid::Query(const Aabb& box, F&& visit) {
@@ -96,14 +126,7 @@ void ColliderGrid::Query(const Aabb& box, F&& visit) {
   }
   for (int32_t z = z0; z <= z1; ++z) {
     for (int32_t x = x0; x <= x1; ++x) {
-      const Cell* cell = FindCell(Key(x, z));
-      if (!cell) continue;
-      for (int32_t id : cell->ids) {
-        Item& it = items_[static_cast<size_t>(id)];
-        if (it.stamp == stamp) continue;
-        it.stamp = stamp;
-        if (it.box.Overlaps(box)) visit(id);
-      }
+      if (const Cell* cell = FindCell(Key(x, z))) VisitCell(*cell, box, stamp, visit);
     }
   }
 }
@@ -130,11 +153,13 @@ void ColliderGrid::QueryAlong(vec3 from, vec3 to, float pad, F&& visit) {
       for (int32_t x = x0; x <= x1; ++x) {
         const Cell* cell = FindCell(Key(x, z));
         if (!cell) continue;
-        for (int32_t id : cell->ids) {
-          Item& it = items_[static_cast<size_t>(id)];
-          if (it.stamp == stamp || !it.box.Overlaps(box)) continue;
+        // Items in one cell only can still come up in two stretches: every visit is stamped.
+        for (const Entry& e : cell->entries) {
+          if (!e.Overlaps(box)) continue;
+          Item& it = items_[static_cast<size_t>(e.id)];
+          if (it.stamp == stamp) continue;
           it.stamp = stamp;
-          limit = std::min(limit, visit(id));
+          limit = std::min(limit, visit(e.id));
         }
       }
     }

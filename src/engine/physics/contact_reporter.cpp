@@ -102,18 +102,17 @@ void ContactReporter::DetectTriggers(WorldState& w) {
     });
   }
   if (!w.sweepingBodies.empty()) DetectAlongPaths(w);
-  // Sorting eight-byte keys is much cheaper than sorting the pairs.
-  sortKeys_.clear();
+  // Sorting (key, place) is much cheaper than sorting the pairs themselves.
+  order_.clear();
   bool sorted = true;
   for (size_t i = 0; i < triggers_.size(); ++i) {
     sorted = sorted && (i == 0 || triggers_[i - 1].key < triggers_[i].key);
-    sortKeys_.push_back(i);
+    order_.push_back({triggers_[i].key, static_cast<uint32_t>(i)});
   }
   if (sorted) return;
-  std::sort(sortKeys_.begin(), sortKeys_.end(),
-            [this](uint64_t x, uint64_t y) { return triggers_[x].key < triggers_[y].key; });
+  std::sort(order_.begin(), order_.end());
   sorted_.clear();
-  for (uint64_t i : sortKeys_) sorted_.push_back(triggers_[i]);
+  for (const auto& [key, i] : order_) sorted_.push_back(triggers_[i]);
   triggers_.swap(sorted_);
 }
 

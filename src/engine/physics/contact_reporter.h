@@ -30,7 +30,6 @@ class ContactReporter {
   PairTracker<ContactPair> contactPairs_;
   std::vector<TriggerPair> triggers_, enters_, stays_, exits_;
   std::vector<ContactPair> contacts_, contactEnters_, contactStays_, contactExits_;
-  std::vector<uint64_t> sortKeys_;  // (pair key, place) for sorting by key
   std::vector<TriggerPair> sorted_;
   std::vector<Touch> touches_;
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, touch) for sorting

@@ -71,19 +71,20 @@ void PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, std:
     return;
   }
   physics::WorldState& w = *state_;
-  std::vector<std::pair<uint32_t, Collider*>>& found = w.found;
+  // (serial, proxy) in one integer: the sort into entry order is a plain integer sort.
+  std::vector<uint64_t>& found = w.found;
   found.clear();
   const physics::Aabb box{center - vec3(radius), center + vec3(radius)};
   w.grid.Query(box, [&](int32_t id) {
     const physics::Proxy& p = w.proxies[static_cast<size_t>(id)];
     if (p.trigger && !includeTriggers) return;
-    if (!physics::OverlapSphere(p.shape, center, radius)) return;
     if ((mask & LayerBit(p.object->layer())) == 0) return;
-    found.emplace_back(p.serial, p.collider);
+    if (!physics::OverlapSphere(p.shape, center, radius)) return;
+    found.push_back(uint64_t{p.serial} << 32 | static_cast<uint32_t>(id));
   });
-  std::sort(found.begin(), found.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  std::sort(found.begin(), found.end());
   out.reserve(found.size());
-  for (const auto& f : found) out.push_back(f.second);
+  for (uint64_t f : found) out.push_back(w.proxies[static_cast<size_t>(f & 0xFFFFFFFFu)].collider);
 }
 
 std::vector<Collider*> PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, bool includeTriggers) {

@@ -122,6 +122,7 @@ void WorldState::AddCollider(Collider& c) {
   if (p.trigger) AddTrigger(id);
   if (p.isController) {
     p.controller = id;
+    ++controllerCount_;
     QueueAttachBelow(c.gameObject());  // what hangs below now moves with it
   }
   QueueAttach(id);
@@ -142,11 +143,15 @@ void WorldState::RemoveCollider(Collider& c) {
   }
   if (p.triggerSlot != kNone) RemoveTrigger(id);
   if (p.isController) {
-    for (size_t i = 0; i < proxies.size(); ++i) {
-      Proxy& q = proxies[i];
-      if (!q.collider || static_cast<int32_t>(i) == id || q.controller != id) continue;
+    --controllerCount_;
+    // What moved with it hangs below it (a new parent elsewhere re-attaches everything anyway):
+    // a wave's end that removes a thousand zombies walks their own trees, not the world.
+    for (Collider* other : c.gameObject().GetComponentsInChildren<Collider>(true)) {
+      if (other == &c || other->world_ != this) continue;
+      Proxy& q = proxies[static_cast<size_t>(other->proxy_)];
+      if (q.controller != id) continue;
       q.controller = kNone;
-      QueueAttach(static_cast<int32_t>(i));
+      QueueAttach(other->proxy_);
     }
   }
   c.world_ = nullptr;
@@ -668,7 +673,7 @@ void WorldState::ControllersNearBodies(float dt) {
   // so that a body resting against it does not see it come and go.
   constexpr uint32_t kLingerSteps = 25;
   ++stepCount_;
-  for (size_t i = 0; i < bodies.size(); ++i) {
+  for (size_t i = 0; controllerCount_ > 0 && i < bodies.size(); ++i) {
     const BodySlot& b = bodies[i];
     const int32_t slot = static_cast<int32_t>(i);
     if (!b.rb || !b.built || b.rb->kinematic_ || b.parts.empty() || !bullet->Awake(slot)) continue;

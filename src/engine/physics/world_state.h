@@ -150,7 +150,7 @@ class WorldState {
   // Scratch for moves and queries, kept to save allocations.
   std::vector<const WorldShape*> obstacles;
   std::vector<WorldShape> moverShapes;
-  std::vector<std::pair<uint32_t, Collider*>> found;  // (serial, collider)
+  std::vector<uint64_t> found;  // serial << 32 | proxy
 
  private:
   // The body a collider on `o` moves with: the nearest on it or above that is in a world or
@@ -188,6 +188,7 @@ class WorldState {
   uint32_t nextSerial_ = 1;
   uint32_t nextTenancy_ = 1;
   uint32_t stepCount_ = 0;
+  int controllerCount_ = 0;
   std::vector<std::pair<int32_t, uint32_t>> bulletControllers_;  // (proxy, tenancy) in Bullet
   std::vector<int32_t> bodyOrder_;                               // bodies, parents before children
   bool orderDirty_ = true;
