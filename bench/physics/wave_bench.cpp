@@ -5,7 +5,8 @@
 //   - the campfire (a solid trunk and a 4 m trigger volume), the player (a controller and a
 //     trigger) and six flame volumes (layer 23) wait for them;
 //   - 30 turrets run an overlap-sphere search each (the worst case: every turret without a
-//     target), and 60 bullets (continuous detection) fly at 60 m/s towards zombies, each starting again where it
+//     target), and 60 bullets (continuous detection, or not: the second argument) fly at
+//     60 m/s towards zombies, each starting again where it
 //     was fired from when it hits something or has flown 30 m.
 // Counters: the step's parts in microseconds (moves, turret queries, the world's fixed step)
 // and the trigger reports delivered per step.
@@ -104,7 +105,8 @@ GameObject& MakeZombie(Scene& s, vec3 at) {
 
 class Wave {
  public:
-  Wave(int zombies, Runner& runner) : scene_(runner.scene()), world_(&PhysicsWorld::Get(runner.scene())), random_(31) {
+  Wave(int zombies, Runner& runner, bool continuous = true)
+      : scene_(runner.scene()), world_(&PhysicsWorld::Get(runner.scene())), random_(31) {
     Scene& s = scene_;
     world_->SetLayerMatrix(WaveLayers());
     bench::BuildLevel(s, random_, /*walls=*/false);
@@ -163,7 +165,7 @@ class Wave {
       sphere.SetTrigger(true);
       auto& rb = b.AddComponent<Rigidbody>();
       rb.SetUseGravity(false);
-      rb.SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+      rb.SetCollisionDetectionMode(continuous ? CollisionDetectionMode::Continuous : CollisionDetectionMode::Discrete);
       bullets_.push_back({&rb, &b.AddComponent<BulletMark>(), vec3(0)});
       Fire(bullets_.back());
     }
@@ -242,7 +244,7 @@ double Micros(Clock::duration d) { return std::chrono::duration<double, std::mic
 
 void BM_WaveStep(benchmark::State& state) {
   Runner runner;
-  Wave wave(static_cast<int>(state.range(0)), runner);
+  Wave wave(static_cast<int>(state.range(0)), runner, state.range(1) != 0);
   PhysicsWorld& world = PhysicsWorld::Get(runner.scene());
   runner.Advance(4);  // the crowd reaches the fire and the flow settles
   const Time& time = runner.time();
@@ -268,7 +270,12 @@ void BM_WaveStep(benchmark::State& state) {
   state.counters["reports"] = C(static_cast<double>(wave.heard() - heardBefore), C::kAvgIterations);
   state.counters["found"] = C(static_cast<double>(wave.foundTotal()), C::kAvgIterations);
 }
-BENCHMARK(BM_WaveStep)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
+// A fixed count of steps, so that every run (and every build compared) sees the same crowd.
+BENCHMARK(BM_WaveStep)
+    ->ArgsProduct({{100, 1000}, {0, 1}})
+    ->ArgNames({"zombies", "continuous"})
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
 
 // The wave's end: every zombie destroyed at once, and the frame that takes them out.
 void BM_WaveClear(benchmark::State& state) {

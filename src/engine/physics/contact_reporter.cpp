@@ -5,6 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
+#include "engine/physics/key_sort.h"
 #include "engine/physics/shape_cast.h"
 #include "engine/physics/world_state.h"
 
@@ -102,17 +103,30 @@ void ContactReporter::DetectTriggers(WorldState& w) {
     });
   }
   if (!w.sweepingBodies.empty()) DetectAlongPaths(w);
-  // Sorting (key, place) is much cheaper than sorting the pairs themselves.
-  order_.clear();
-  bool sorted = true;
+  // Sorting (key, place) is much cheaper than sorting the pairs themselves; packed into one
+  // integer while serials and the count allow (24 bits each, 16 bits of place), which is the
+  // case but for scenes that have seen millions of colliders.
+  bool sorted = true, packs = triggers_.size() <= 0xFFFF;
   for (size_t i = 0; i < triggers_.size(); ++i) {
     sorted = sorted && (i == 0 || triggers_[i - 1].key < triggers_[i].key);
-    order_.push_back({triggers_[i].key, static_cast<uint32_t>(i)});
+    packs = packs && (triggers_[i].key >> 56) == 0 && (triggers_[i].key & 0xFFFFFFFFu) < (1u << 24);
   }
   if (sorted) return;
-  std::sort(order_.begin(), order_.end());
   sorted_.clear();
-  for (const auto& [key, i] : order_) sorted_.push_back(triggers_[i]);
+  if (packs) {
+    keys_.clear();
+    for (size_t i = 0; i < triggers_.size(); ++i) {
+      const uint64_t k = triggers_[i].key;
+      keys_.push_back((k >> 32) << 40 | (k & 0xFFFFFF) << 16 | i);
+    }
+    SortKeys(keys_, scratch_);
+    for (uint64_t k : keys_) sorted_.push_back(triggers_[k & 0xFFFF]);
+  } else {
+    order_.clear();
+    for (size_t i = 0; i < triggers_.size(); ++i) order_.push_back({triggers_[i].key, static_cast<uint32_t>(i)});
+    std::sort(order_.begin(), order_.end());
+    for (const auto& [key, i] : order_) sorted_.push_back(triggers_[i]);
+  }
   triggers_.swap(sorted_);
 }
 

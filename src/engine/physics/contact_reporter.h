@@ -31,6 +31,7 @@ class ContactReporter {
   std::vector<TriggerPair> triggers_, enters_, stays_, exits_;
   std::vector<ContactPair> contacts_, contactEnters_, contactStays_, contactExits_;
   std::vector<TriggerPair> sorted_;
+  std::vector<uint64_t> keys_, scratch_;
   std::vector<Touch> touches_;
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, touch) for sorting
 };

@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/key_sort.h"
 #include "engine/physics/shape_cast.h"
 #include "engine/physics/world_state.h"
 
@@ -82,7 +83,7 @@ void PhysicsWorld::OverlapSphere(vec3 center, float radius, LayerMask mask, std:
     if (!physics::OverlapSphere(p.shape, center, radius)) return;
     found.push_back(uint64_t{p.serial} << 32 | static_cast<uint32_t>(id));
   });
-  std::sort(found.begin(), found.end());
+  physics::SortKeys(found, w.sortScratch);
   out.reserve(found.size());
   for (uint64_t f : found) out.push_back(w.proxies[static_cast<size_t>(f & 0xFFFFFFFFu)].collider);
 }

@@ -151,6 +151,7 @@ class WorldState {
   std::vector<const WorldShape*> obstacles;
   std::vector<WorldShape> moverShapes;
   std::vector<uint64_t> found;  // serial << 32 | proxy
+  std::vector<uint64_t> sortScratch;
 
  private:
   // The body a collider on `o` moves with: the nearest on it or above that is in a world or
