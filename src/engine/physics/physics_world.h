@@ -78,11 +78,12 @@ class PhysicsWorld : public SceneSystem {
   // `direction` (any length but 0) for `maxDistance` [m] [Limit: >= 0; kUnlimited reaches
   // across the whole world]. They meet the colliders whose layer is in `mask`, trigger volumes
   // too unless `includeTriggers` is false. A collider the cast starts inside of or touching is
-  // not met, so a cast from inside a character's own capsule passes out of it.
+  // not met, so a cast from inside a character's own capsule passes out of it. Like the
+  // overlap sphere, casts see colliders where the last fixed step left them (see Collider).
   //
   // Raycast and SphereCast: the nearest collider met (ties: the one that entered the world
-  // first); false, and `hit` untouched, when nothing is met or the cast is not one (an error
-  // says which value is wrong).
+  // first); false, and `hit` untouched, when nothing is met or a value is unusable (not
+  // finite, a zero direction, a negative radius or distance: an error names them).
   bool Raycast(vec3 origin, vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
                bool includeTriggers = true);
   bool SphereCast(vec3 origin, float radius, vec3 direction, float maxDistance, LayerMask mask, RaycastHit& hit,
