@@ -8,6 +8,7 @@
 //     target), and 60 bullets (continuous detection, or not: the second argument) fly at
 //     60 m/s towards zombies, each starting again where it
 //     was fired from when it hits something or has flown 30 m.
+// The third argument gives the zombies' triggers a layer of their own (see WaveLayers).
 // Counters: the step's parts in microseconds (moves, turret queries, the world's fixed step)
 // and the trigger reports delivered per step.
 //
@@ -39,10 +40,21 @@ constexpr int kFrozenLayer = 22;
 constexpr int kBulletLayer = 12;
 constexpr int kFlameLayer = 23;
 constexpr int kPlayerLayer = 3;
+constexpr int kReachLayer = 24;     // tidy layers: a zombie's trigger
+constexpr int kFireZoneLayer = 25;  // tidy layers: the campfire's trigger
 constexpr LayerMask kZombies = LayerBit(kZombieLayer) | LayerBit(kFrozenLayer);
 
-LayerMatrix WaveLayers() {
+// The plain matrix has every zombie collider on layer 11, meeting the zombies, the ground and
+// everything else; the tidy one gives the zombie's trigger a layer of its own that meets only
+// the player, the campfire's volume and the flames.
+LayerMatrix WaveLayers(bool tidy) {
   LayerMatrix m;
+  if (tidy) {
+    for (int layer = 0; layer < kLayerCount; ++layer) {
+      m.Set(kReachLayer, layer, layer == kPlayerLayer || layer == kFireZoneLayer || layer == kFlameLayer);
+      m.Set(kFireZoneLayer, layer, layer == kReachLayer || layer == kPlayerLayer);
+    }
+  }
   for (int zombie : {kZombieLayer, kFrozenLayer}) {
     for (int layer = 0; layer < kLayerCount; ++layer) {
       m.Set(zombie, layer,
@@ -52,7 +64,7 @@ LayerMatrix WaveLayers() {
   }
   for (int layer = 0; layer < kLayerCount; ++layer) {
     m.Set(kBulletLayer, layer, layer == 0 || layer == kZombieLayer || layer == kFrozenLayer);
-    m.Set(kFlameLayer, layer, layer == kZombieLayer || layer == kFrozenLayer);
+    m.Set(kFlameLayer, layer, tidy ? layer == kReachLayer : layer == kZombieLayer || layer == kFrozenLayer);
   }
   return m;
 }
@@ -88,7 +100,7 @@ vec3 OnRing(Random& random, float inner, float outer) {
   return {r * std::cos(a), 0.9f, r * std::sin(a)};
 }
 
-GameObject& MakeZombie(Scene& s, vec3 at) {
+GameObject& MakeZombie(Scene& s, vec3 at, bool tidy) {
   GameObject& z = s.CreateObject("Zombie");
   z.SetLayer(kZombieLayer);
   z.SetTag("Zombie");
@@ -96,19 +108,22 @@ GameObject& MakeZombie(Scene& s, vec3 at) {
   auto& cc = z.AddComponent<CharacterController>();
   cc.SetRadius(0.4f);
   cc.SetHeight(1.8f);
-  auto& reach = z.AddComponent<CapsuleCollider>();
+  GameObject& holder = tidy ? s.CreateObject("Reach", &z.transform()) : z;
+  if (tidy) holder.SetLayer(kReachLayer);
+  auto& reach = holder.AddComponent<CapsuleCollider>();
   reach.SetRadius(0.6f);
-  reach.SetHeight(1.8f);
+  reach.SetHeight(tidy ? 1.5f : 1.8f);  // tidy: off the ground
+  if (tidy) reach.SetCenter({0, 0.15f, 0});
   reach.SetTrigger(true);
   return z;
 }
 
 class Wave {
  public:
-  Wave(int zombies, Runner& runner, bool continuous = true)
+  Wave(int zombies, Runner& runner, bool continuous = true, bool tidy = false)
       : scene_(runner.scene()), world_(&PhysicsWorld::Get(runner.scene())), random_(31) {
     Scene& s = scene_;
-    world_->SetLayerMatrix(WaveLayers());
+    world_->SetLayerMatrix(WaveLayers(tidy));
     bench::BuildLevel(s, random_, /*walls=*/false);
 
     GameObject& campfire = s.CreateObject("Campfire");
@@ -119,6 +134,7 @@ class Wave {
     trunk.SetHeight(2);
     GameObject& fireZone = s.CreateObject("CampfireZone", &campfire.transform());
     fireZone.SetTag("Campfire");
+    if (tidy) fireZone.SetLayer(kFireZoneLayer);
     auto& zone = fireZone.AddComponent<SphereCollider>();
     zone.SetRadius(4);
     zone.SetTrigger(true);
@@ -151,7 +167,7 @@ class Wave {
     }
 
     for (int i = 0; i < zombies; ++i) {
-      GameObject& z = MakeZombie(s, OnRing(random_, 20, 46));
+      GameObject& z = MakeZombie(s, OnRing(random_, 20, 46), tidy);
       z.AddComponent<Listener>();
       zombies_.push_back(
           {z.GetComponent<CharacterController>(), random_.Range(1.5f, 2.5f), random_.Range(-0.6f, 0.6f)});
@@ -244,7 +260,7 @@ double Micros(Clock::duration d) { return std::chrono::duration<double, std::mic
 
 void BM_WaveStep(benchmark::State& state) {
   Runner runner;
-  Wave wave(static_cast<int>(state.range(0)), runner, state.range(1) != 0);
+  Wave wave(static_cast<int>(state.range(0)), runner, state.range(1) != 0, state.range(2) != 0);
   PhysicsWorld& world = PhysicsWorld::Get(runner.scene());
   runner.Advance(4);  // the crowd reaches the fire and the flow settles
   const Time& time = runner.time();
@@ -272,8 +288,8 @@ void BM_WaveStep(benchmark::State& state) {
 }
 // A fixed count of steps, so that every run (and every build compared) sees the same crowd.
 BENCHMARK(BM_WaveStep)
-    ->ArgsProduct({{100, 1000}, {0, 1}})
-    ->ArgNames({"zombies", "continuous"})
+    ->ArgsProduct({{100, 1000}, {0, 1}, {0, 1}})
+    ->ArgNames({"zombies", "continuous", "tidy"})
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
 
