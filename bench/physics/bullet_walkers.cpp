@@ -3,7 +3,6 @@
 // but every contact comes from btCollisionWorld::contactTest against the static level and the
 // other walkers. Kept to show why the controllers use a solver of their own.
 #include <benchmark/benchmark.h>
-
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>

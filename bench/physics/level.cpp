@@ -72,6 +72,13 @@ std::vector<vec3> FreeSpots(Random& random, int count) {
   return out;
 }
 
+GameObject& MakeSolidBox(Scene& scene, vec3 center, vec3 size) {
+  GameObject& g = scene.CreateObject("Box");
+  g.transform().SetPosition(center);
+  g.AddComponent<BoxCollider>().SetSize(size);
+  return g;
+}
+
 vec3 RandomHeading(Random& random) {
   const float a = random.Range(0.0f, 6.2831853f);
   return {std::cos(a), 0, std::sin(a)};

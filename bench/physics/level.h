@@ -25,6 +25,8 @@ void BuildLevel(Scene& scene, Random& random, bool walls);
 // `count` ground points at least a metre clear of every obstacle.
 std::vector<vec3> FreeSpots(Random& random, int count);
 vec3 RandomHeading(Random& random);
+// A static solid box standing at `center`.
+GameObject& MakeSolidBox(Scene& scene, vec3 center, vec3 size);
 
 struct Walker {
   CharacterController* controller;

@@ -1,5 +1,7 @@
 // Physics in content: bodies and colliders on objects.
 //   {"type": "Rigidbody", "isKinematic": true, "useGravity": false}
+//   {"type": "Rigidbody", "useGravity": false, "collisionDetectionMode": "Continuous"}  (a bullet)
+//   {"type": "Rigidbody", "isKinematic": true, "dormantWhileKinematic": true}  (a rag-doll bone)
 //   {"type": "SphereCollider", "center": [0, 0.9, 0], "radius": 1.4, "isTrigger": true}
 //   {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [2, 0.6, 2]}
 //   {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8, "direction": "Y"}
@@ -22,6 +24,17 @@ struct EnumNames<Axis> {
     if (n == "X") return Axis::X;
     if (n == "Y") return Axis::Y;
     if (n == "Z") return Axis::Z;
+    return std::nullopt;
+  }
+};
+
+template <>
+struct EnumNames<CollisionDetectionMode> {
+  static constexpr bool defined = true;
+  static constexpr const char* kTypeName = "collision detection mode (Discrete, Continuous)";
+  static std::optional<CollisionDetectionMode> Parse(std::string_view n) {
+    if (n == "Discrete") return CollisionDetectionMode::Discrete;
+    if (n == "Continuous") return CollisionDetectionMode::Continuous;
     return std::nullopt;
   }
 };
@@ -62,6 +75,8 @@ void BindPhysics(ComponentRegistry& r) {
   AddSize(rb, "angularDrag", &Rigidbody::SetAngularDrag);
   rb.AddSetter("useGravity", &Rigidbody::SetUseGravity);
   rb.AddSetter("isKinematic", &Rigidbody::SetKinematic);
+  rb.AddSetter("dormantWhileKinematic", &Rigidbody::SetDormantWhileKinematic);
+  rb.AddSetter("collisionDetectionMode", &Rigidbody::SetCollisionDetectionMode);
 
   auto& sphere = r.Register<SphereCollider>("SphereCollider");
   ColliderFields(sphere);

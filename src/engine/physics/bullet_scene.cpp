@@ -1,11 +1,11 @@
 #include "engine/physics/bullet_scene.h"
 
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+#include <btBulletDynamicsCommon.h>
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-
-#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
-#include <btBulletDynamicsCommon.h>
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/physics/capsule_box_algorithm.h"
@@ -18,8 +18,8 @@ namespace {
 // index 3 the layer.
 enum ObjectKind : int { kStatic = 1, kController = 2, kBody = 3, kBodyWithoutSolids = 4 };
 
-constexpr float kMinSize = 1e-3f;       // [m] Bullet shapes need some size
-constexpr float kBoxMargin = 0.04f;     // [m] Bullet's usual rounding of box corners
+constexpr float kMinSize = 1e-3f;        // [m] Bullet shapes need some size
+constexpr float kBoxMargin = 0.04f;      // [m] Bullet's usual rounding of box corners
 constexpr float kTouchDistance = 1e-3f;  // [m] contact points this close count as touching
 
 btVector3 Bt(vec3 v) { return {v.x, v.y, v.z}; }
@@ -85,7 +85,7 @@ struct BulletScene::Impl {
     vec3 com{0};             // centre of mass in the object's rotated frame, as built
     quat frame{1, 0, 0, 0};  // the body's frame against the object's rotation
     vec3 builtScale{1};
-    vec3 ratio{1};           // scale now against the build
+    vec3 ratio{1};                   // scale now against the build
     btVector3 unitInertia{0, 0, 0};  // inertia per kg
     BodyParams params;
   };
@@ -144,8 +144,10 @@ struct BulletScene::Impl {
     const BodyParams& p = b.params;
     body.setDamping(p.linearDamping, p.angularDamping);
     const uint8_t c = p.constraints;
-    body.setLinearFactor(btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
-    body.setAngularFactor(btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
+    body.setLinearFactor(
+        btVector3(c & kFreezePositionX ? 0 : 1, c & kFreezePositionY ? 0 : 1, c & kFreezePositionZ ? 0 : 1));
+    body.setAngularFactor(
+        btVector3(c & kFreezeRotationX ? 0 : 1, c & kFreezeRotationY ? 0 : 1, c & kFreezeRotationZ ? 0 : 1));
     body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
     if (p.kinematic) {
       body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
@@ -161,6 +163,9 @@ struct BulletScene::Impl {
     }
     body.setGravity(p.gravity && !p.kinematic ? gravity : btVector3(0, 0, 0));
     body.updateInertiaTensor();
+    // Swept only when a step goes further than the ball is wide.
+    body.setCcdMotionThreshold(p.sweepRadius);
+    body.setCcdSweptSphereRadius(p.sweepRadius);
   }
 
   // The world drops the joints of a body before it remakes or removes it.
@@ -241,8 +246,12 @@ void BulletScene::CollectTouches(std::vector<Touch>& out) {
       const int32_t a = proxyOf(pm->getBody0(), cp.m_index0);
       const int32_t b = proxyOf(pm->getBody1(), cp.m_index1);
       if (a < 0 || b < 0) continue;
-      Touch t{a, b, Glm((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f), Glm(cp.m_normalWorldOnB),
-              -cp.getDistance(), cp.getAppliedImpulse()};
+      Touch t{a,
+              b,
+              Glm((cp.getPositionWorldOnA() + cp.getPositionWorldOnB()) * 0.5f),
+              Glm(cp.m_normalWorldOnB),
+              -cp.getDistance(),
+              cp.getAppliedImpulse()};
       bool merged = false;
       for (size_t j = first; j < out.size() && !merged; ++j) {
         Touch& kept = out[j];
@@ -374,7 +383,7 @@ void BulletScene::BuildBody(int32_t slot, vec3 objectPosition, quat objectRotati
   b.unitInertia = btVector3(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
 
   btRigidBody::btRigidBodyConstructionInfo info(params.kinematic ? 0 : params.mass, nullptr, shape,
-                                               params.kinematic ? btVector3(0, 0, 0) : b.unitInertia * params.mass);
+                                                params.kinematic ? btVector3(0, 0, 0) : b.unitInertia * params.mass);
   b.body = std::make_unique<btRigidBody>(info);
   b.body->setUserIndex(parts.empty() ? kBodyWithoutSolids : kBody);
   b.body->setUserIndex2(slot);
@@ -461,14 +470,10 @@ void BulletScene::ReadPose(int32_t slot, vec3& objectPosition, quat& objectRotat
   objectPosition = Glm(t.getOrigin()) - objectRotation * (b->com * b->ratio);
 }
 
-vec3 BulletScene::CenterOfMass(int32_t slot) const {
-  return Glm(impl_->Body(slot)->body->getCenterOfMassPosition());
-}
+vec3 BulletScene::CenterOfMass(int32_t slot) const { return Glm(impl_->Body(slot)->body->getCenterOfMassPosition()); }
 
 vec3 BulletScene::Velocity(int32_t slot) const { return Glm(impl_->Body(slot)->body->getLinearVelocity()); }
-vec3 BulletScene::AngularVelocity(int32_t slot) const {
-  return Glm(impl_->Body(slot)->body->getAngularVelocity());
-}
+vec3 BulletScene::AngularVelocity(int32_t slot) const { return Glm(impl_->Body(slot)->body->getAngularVelocity()); }
 
 void BulletScene::SetVelocity(int32_t slot, vec3 v) {
   Impl::BodyEntry* b = impl_->Body(slot);
@@ -492,10 +497,18 @@ void BulletScene::Push(int32_t slot, vec3 amount, ForceMode mode, bool atPoint, 
   const btVector3 rel = atPoint ? Bt(point) - body.getCenterOfMassPosition() : btVector3(0, 0, 0);
   const float mass = b->params.mass;
   switch (mode) {
-    case ForceMode::Force: body.applyForce(Bt(amount), rel); break;
-    case ForceMode::Acceleration: body.applyForce(Bt(amount * mass), rel); break;
-    case ForceMode::Impulse: body.applyImpulse(Bt(amount), rel); break;
-    case ForceMode::VelocityChange: body.applyImpulse(Bt(amount * mass), rel); break;
+    case ForceMode::Force:
+      body.applyForce(Bt(amount), rel);
+      break;
+    case ForceMode::Acceleration:
+      body.applyForce(Bt(amount * mass), rel);
+      break;
+    case ForceMode::Impulse:
+      body.applyImpulse(Bt(amount), rel);
+      break;
+    case ForceMode::VelocityChange:
+      body.applyImpulse(Bt(amount * mass), rel);
+      break;
   }
 }
 
@@ -506,10 +519,18 @@ void BulletScene::Torque(int32_t slot, vec3 amount, ForceMode mode) {
   body.activate(true);
   const btMatrix3x3 inertiaWorld = body.getInvInertiaTensorWorld().inverse();
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(Bt(amount)); break;
-    case ForceMode::Acceleration: body.applyTorque(inertiaWorld * Bt(amount)); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(Bt(amount)); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + Bt(amount)); break;
+    case ForceMode::Force:
+      body.applyTorque(Bt(amount));
+      break;
+    case ForceMode::Acceleration:
+      body.applyTorque(inertiaWorld * Bt(amount));
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(Bt(amount));
+      break;
+    case ForceMode::VelocityChange:
+      body.setAngularVelocity(body.getAngularVelocity() + Bt(amount));
+      break;
   }
 }
 
@@ -536,24 +557,11 @@ int32_t BulletScene::AddJoint(const JointParams& p) {
   Impl::BodyEntry* b = p.bodyB >= 0 ? m.Body(p.bodyB) : nullptr;
   if (!a || (p.bodyB >= 0 && !b)) return -1;
 
-  // The joint frame in world space. A hinge turns about the frame's z; a cone-twist joint
-  // twists about its x and swings about y and z.
-  const vec3 axis = glm::normalize(p.axis);
-  vec3 other = p.secondaryAxis - axis * glm::dot(p.secondaryAxis, axis);
-  if (glm::length(other) < 1e-4f) other = std::abs(axis.y) < 0.9f ? glm::cross(axis, kUp) : glm::cross(axis, kRight);
-  other = glm::normalize(other);
-  glm::mat3 basis;
-  if (p.kind == 0) {
-    basis = glm::mat3(other, glm::cross(axis, other), axis);
-  } else {
-    basis = glm::mat3(axis, other, glm::cross(axis, other));
-  }
-  const btTransform world(Bt(glm::quat_cast(basis)), Bt(p.anchor));
-  const btTransform frameA = a->body->getCenterOfMassTransform().inverse() * world;
-
+  const btTransform frameA = a->body->getCenterOfMassTransform().inverse() * btTransform(Bt(p.frameA), Bt(p.anchorA));
   // Held to the world: Bullet's fixed body, whose frame is the world's.
   btRigidBody& bodyB = b ? *b->body : btTypedConstraint::getFixedBody();
-  const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * world : world;
+  const btTransform worldB(Bt(p.frameB), Bt(p.anchorB));
+  const btTransform frameB = b ? b->body->getCenterOfMassTransform().inverse() * worldB : worldB;
   std::unique_ptr<btTypedConstraint> c;
   if (p.kind == 0) {
     auto h = std::make_unique<btHingeConstraint>(*a->body, bodyB, frameA, frameB);

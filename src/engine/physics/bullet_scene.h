@@ -28,6 +28,7 @@ struct BodyParams {
   bool gravity = true;
   uint8_t constraints = 0;
   int layer = 0;
+  float sweepRadius = 0;  // [m] continuous detection: ball swept through the solids; 0 off
 };
 
 struct BodyPart {
@@ -36,12 +37,15 @@ struct BodyPart {
 };
 
 struct JointParams {
-  int kind = 0;                 // Joint::Kind
-  int32_t bodyA = -1;           // body slots; bodyB -1 holds to the world
+  int kind = 0;        // Joint::Kind
+  int32_t bodyA = -1;  // body slots; bodyB -1 holds to the world
   int32_t bodyB = -1;
-  vec3 anchor{0};               // world
-  vec3 axis{1, 0, 0};           // world, unit
-  vec3 secondaryAxis{0, 1, 0};  // world, unit, across axis
+  // The joint's frame as each body holds it, in world space: a hinge turns about the frame's
+  // z, a cone-twist joint twists about its x. The two agree when the bodies are at rest.
+  vec3 anchorA{0};
+  quat frameA{1, 0, 0, 0};
+  vec3 anchorB{0};
+  quat frameB{1, 0, 0, 0};
   float limits[3] = {0, 0, 0};  // radians
   bool useLimits = false;
   bool enableCollision = false;

@@ -29,7 +29,7 @@ class CharacterController : public Collider {
 
   float radius() const { return radius_; }
   void SetRadius(float radius) { SetRadiusChecked(radius); }  // [m] [Limit: >= 0] default 0.5
-  float height() const { return height_; }                     // [m] end to end, default 2
+  float height() const { return height_; }                    // [m] end to end, default 2
   void SetHeight(float height) { SetHeightChecked(height); }
   // [degrees] steepest ground it stands on; steeper surfaces are walls [Limit: 0..90] default 45.
   float slopeLimit() const { return slopeLimit_; }

@@ -17,9 +17,17 @@ bool FiniteAtLeastZero(float v) { return std::isfinite(v) && v >= 0; }
 
 Collider::~Collider() { assert(!world_ && "a collider leaves the world in OnDisable"); }
 
-void Collider::OnEnable() { PhysicsWorld::Get(scene()).state().AddCollider(*this); }
+void Collider::OnEnable() {
+  physics::WorldState& w = PhysicsWorld::Get(scene()).state();
+  if (physics::WorldState::MovesWithDormantBody(*this)) {
+    parked_ = true;
+    return;
+  }
+  w.AddCollider(*this);
+}
 
 void Collider::OnDisable() {
+  parked_ = false;
   if (world_) world_->RemoveCollider(*this);
 }
 
@@ -87,8 +95,8 @@ Rigidbody* Collider::attachedRigidbody() const {
 }
 
 Bounds Collider::bounds() const {
-  const physics::Aabb box =
-      world_ ? world_->proxies[static_cast<size_t>(proxy_)].shape.Bounds() : physics::WorldState::ShapeOf(*this).Bounds();
+  const physics::Aabb box = world_ ? world_->proxies[static_cast<size_t>(proxy_)].shape.Bounds()
+                                   : physics::WorldState::ShapeOf(*this).Bounds();
   return {box.min, box.max};
 }
 

@@ -8,6 +8,9 @@
 // object's. While disabled, inactive or destroyed it is not in the world: nothing finds it,
 // nothing meets it, and contacts it had end without an exit report.
 //
+// A collider that moves with a dormant body (Rigidbody::SetDormantWhileKinematic) is out of
+// the world like a disabled one until the body wakes.
+//
 // Solid colliders of a rigid body make up the body's shape and collide under the body's
 // object's layer. Trigger colliders never push anything; they report overlaps (see
 // PhysicsWorld for which pairs report and when).
@@ -88,8 +91,8 @@ class Collider : public Component {
   // Kept by the world while the collider is in it.
   physics::WorldState* world_ = nullptr;
   int32_t proxy_ = -1;
-  uint32_t serial_ = 0;      // order of first entry into the world: the order of reports
-  uint32_t generation_ = 0;  // counts entries and exits, so old contacts are told apart
+  bool parked_ = false;  // enabled, but it moves with a dormant body
+  uint32_t serial_ = 0;  // order of first entry into the world: the order of reports
 };
 
 }  // namespace eh

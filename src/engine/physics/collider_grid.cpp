@@ -28,6 +28,7 @@ void ColliderGrid::SetCellSize(float cellSize) {
   inverseCell_ = 1.0f / cellSize;
   cells_.clear();
   table_.assign(256, -1);
+  extent_ = Aabb{vec3(INFINITY), vec3(-INFINITY)};
   for (size_t i = 0; i < items_.size(); ++i) {
     if (items_[i].live) File(static_cast<int32_t>(i));
   }
@@ -71,8 +72,28 @@ void ColliderGrid::Grow() {
   }
 }
 
+namespace {
+
+void Fill(float& minX, float& minZ, float& maxX, float& maxZ, float& minY, float& maxY, const Aabb& b) {
+  minX = b.min.x, minZ = b.min.z, maxX = b.max.x, maxZ = b.max.z, minY = b.min.y, maxY = b.max.y;
+}
+
+}  // namespace
+
+int32_t ColliderGrid::PlaceIn(const Item& it, const Cell& cell, int32_t x, int32_t z) const {
+  const int64_t k = (static_cast<int64_t>(z) - it.z0) * (static_cast<int64_t>(it.x1) - it.x0 + 1) + (x - it.x0);
+  if (k < 4) return it.at[k];
+  const int32_t id = static_cast<int32_t>(&it - items_.data());
+  for (size_t i = 0; i < cell.entries.size(); ++i) {
+    if (cell.entries[i].id == id) return static_cast<int32_t>(i);
+  }
+  assert(false && "an item is missing from one of its cells");
+  return -1;
+}
+
 void ColliderGrid::File(int32_t id) {
   Item& it = items_[static_cast<size_t>(id)];
+  extent_ = Aabb::Union(extent_, it.box);
   const int32_t x0 = CellCoord(it.box.min.x), x1 = CellCoord(it.box.max.x);
   const int32_t z0 = CellCoord(it.box.min.z), z1 = CellCoord(it.box.max.z);
   const int64_t cells = (static_cast<int64_t>(x1) - x0 + 1) * (static_cast<int64_t>(z1) - z0 + 1);
@@ -84,8 +105,17 @@ void ColliderGrid::File(int32_t id) {
     return;
   }
   it.x0 = x0, it.x1 = x1, it.z0 = z0, it.z1 = z1;
+  Entry e{};
+  Fill(e.minX, e.minZ, e.maxX, e.maxZ, e.minY, e.maxY, it.box);
+  e.id = id;
+  e.shared = cells > 1;
+  int k = 0;
   for (int32_t z = z0; z <= z1; ++z) {
-    for (int32_t x = x0; x <= x1; ++x) GetCell(Key(x, z)).ids.push_back(id);
+    for (int32_t x = x0; x <= x1; ++x, ++k) {
+      Cell& cell = GetCell(Key(x, z));
+      if (k < 4) items_[static_cast<size_t>(id)].at[k] = static_cast<int32_t>(cell.entries.size());
+      cell.entries.push_back(e);
+    }
   }
 }
 
@@ -103,11 +133,17 @@ void ColliderGrid::Unfile(int32_t id) {
     for (int32_t x = it.x0; x <= it.x1; ++x) {
       Cell* cell = FindCell(Key(x, z));
       assert(cell);
-      auto& ids = cell->ids;
-      auto at = std::find(ids.begin(), ids.end(), id);
-      assert(at != ids.end());
-      *at = ids.back();
-      ids.pop_back();
+      const int32_t place = PlaceIn(it, *cell, x, z);
+      std::vector<Entry>& entries = cell->entries;
+      entries[static_cast<size_t>(place)] = entries.back();
+      entries.pop_back();
+      if (place < static_cast<int32_t>(entries.size())) {
+        // The entry moved into the gap: its item learns its new place.
+        Item& other = items_[static_cast<size_t>(entries[static_cast<size_t>(place)].id)];
+        const int64_t k =
+            (static_cast<int64_t>(z) - other.z0) * (static_cast<int64_t>(other.x1) - other.x0 + 1) + (x - other.x0);
+        if (k < 4) other.at[k] = place;
+      }
     }
   }
 }
@@ -130,7 +166,16 @@ void ColliderGrid::Move(int32_t id, const Aabb& box) {
   const int32_t x0 = CellCoord(box.min.x), x1 = CellCoord(box.max.x);
   const int32_t z0 = CellCoord(box.min.z), z1 = CellCoord(box.max.z);
   if (it.bigSlot < 0 && x0 == it.x0 && x1 == it.x1 && z0 == it.z0 && z1 == it.z1) {
-    it.box = box;  // same cells: the common case for a step of a walk
+    // Same cells, the common case for a step of a walk: new bounds in place.
+    it.box = box;
+    extent_ = Aabb::Union(extent_, box);
+    for (int32_t z = z0; z <= z1; ++z) {
+      for (int32_t x = x0; x <= x1; ++x) {
+        Cell* cell = FindCell(Key(x, z));
+        Entry& e = cell->entries[static_cast<size_t>(PlaceIn(it, *cell, x, z))];
+        Fill(e.minX, e.minZ, e.maxX, e.maxZ, e.minY, e.maxY, box);
+      }
+    }
     return;
   }
   Unfile(id);

@@ -17,7 +17,7 @@ struct Collision {
   vec3 normal{0};                    // unit, from the other collider towards this one
   float impulse = 0;                 // [N s] the push the step gave the pair along the normal
 
-  GameObject& gameObject() const;    // the other collider's object
+  GameObject& gameObject() const;  // the other collider's object
 };
 
 }  // namespace eh

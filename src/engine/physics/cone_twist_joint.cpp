@@ -15,7 +15,8 @@ ConeTwistJoint::ConeTwistJoint() : Joint(Kind::ConeTwist) {
 }
 
 void ConeTwistJoint::SetSwingAxis(vec3 localAxis) {
-  if (!std::isfinite(localAxis.x) || !std::isfinite(localAxis.y) || !std::isfinite(localAxis.z) || glm::length(localAxis) < kEpsilon) {
+  if (!std::isfinite(localAxis.x) || !std::isfinite(localAxis.y) || !std::isfinite(localAxis.z) ||
+      glm::length(localAxis) < kEpsilon) {
     LogError("cone-twist joint on '{}': swing axis has no direction; kept the old one", gameObject().name());
     return;
   }
@@ -25,7 +26,8 @@ void ConeTwistJoint::SetSwingAxis(vec3 localAxis) {
 
 void ConeTwistJoint::SetLimits(float swingSpan1Degrees, float swingSpan2Degrees, float twistSpanDegrees) {
   if (!CheckDegrees("swing span 1", swingSpan1Degrees, 0, 180) ||
-      !CheckDegrees("swing span 2", swingSpan2Degrees, 0, 180) || !CheckDegrees("twist span", twistSpanDegrees, 0, 180)) {
+      !CheckDegrees("swing span 2", swingSpan2Degrees, 0, 180) ||
+      !CheckDegrees("twist span", twistSpanDegrees, 0, 180)) {
     return;
   }
   limits_[0] = swingSpan1Degrees;

@@ -15,7 +15,8 @@ class WorldState;
 
 class ContactReporter {
  public:
-  // Trigger pairs overlapping now, from the grid and exact tests.
+  // Trigger pairs overlapping now, from the grid and exact tests; those of continuous bodies
+  // along the way they went this step.
   void DetectTriggers(WorldState& w);
   // Solid pairs touching after the Bullet step.
   void CollectContacts(WorldState& w);
@@ -23,10 +24,14 @@ class ContactReporter {
   void Deliver(WorldState& w);
 
  private:
-  PairTracker triggerPairs_;
-  PairTracker contactPairs_;
-  std::vector<TrackedPair> triggers_, enters_, stays_, exits_;
-  std::vector<TrackedPair> contacts_, contactEnters_, contactStays_, contactExits_;
+  void DetectAlongPaths(WorldState& w);
+
+  PairTracker<TriggerPair> triggerPairs_;
+  PairTracker<ContactPair> contactPairs_;
+  std::vector<TriggerPair> triggers_, enters_, stays_, exits_;
+  std::vector<ContactPair> contacts_, contactEnters_, contactStays_, contactExits_;
+  std::vector<TriggerPair> sorted_;
+  std::vector<uint64_t> keys_, scratch_;
   std::vector<Touch> touches_;
   std::vector<std::pair<uint64_t, uint32_t>> order_;  // (pair key, touch) for sorting
 };

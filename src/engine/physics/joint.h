@@ -3,9 +3,13 @@
 // object and `connectedBody` (none: the joint holds to the world). Rag dolls chain body parts
 // with them so a falling zombie stays in one piece.
 //
-// The joint is made when both bodies are in the world, from the poses they have at that
-// moment: that pose is its rest pose. Changing a setting remakes it from the poses of then.
-// Without a Rigidbody on its object the joint does nothing and says so once.
+// Its rest pose is how the two bodies stand when the joint is first enabled (for a template,
+// the pose it was authored in) or when a setting of it last changed: its limits are angles
+// from that pose. It holds while both bodies are in the world; when one is away (disabled,
+// inactive, dormant) it waits, and holds again from the same rest pose when both are back, so
+// a rag doll woken in the middle of a stride keeps its knees bending the right way.
+// Without a Rigidbody on its object the joint does nothing and says so once. A joint on a
+// dormant body is out of the world too (Rigidbody::SetDormantWhileKinematic).
 #include "engine/core/component.h"
 #include "engine/core/math.h"
 #include "engine/core/ref.h"
@@ -41,7 +45,7 @@ class Joint : public Component {
 
  protected:
   explicit Joint(Kind kind) : kind_(kind) {}
-  // The world must remake the joint.
+  // The world must remake the joint; the rest pose is taken again from the poses of now.
   void Changed();
   bool CheckDegrees(const char* field, float degrees, float low, float high) const;
 
@@ -57,9 +61,20 @@ class Joint : public Component {
   vec3 axis_{1, 0, 0};
   bool enableCollision_ = false;
 
+  // The rest pose: the joint's frame in this object's local space (from anchor and axes) and
+  // the same frame as the connected body held it then, in its local space (in world space
+  // when the joint holds to the world).
+  quat LocalFrame() const;
+  void TakeRestPose();
+
+  vec3 restAnchor_{0};
+  quat restFrame_{1, 0, 0, 0};
+  bool restTaken_ = false;
+
   physics::WorldState* world_ = nullptr;
   int32_t slot_ = -1;
   bool warned_ = false;
+  bool parked_ = false;  // enabled, but its body is dormant
 };
 
 }  // namespace eh

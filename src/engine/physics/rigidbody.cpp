@@ -18,10 +18,40 @@ bool Finite(vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::is
 
 Rigidbody::~Rigidbody() { assert(!world_ && "a body leaves the world in OnDisable"); }
 
-void Rigidbody::OnEnable() { PhysicsWorld::Get(scene()).state().AddBody(*this); }
+void Rigidbody::OnEnable() {
+  physics::WorldState& w = PhysicsWorld::Get(scene()).state();
+  if (kinematic_ && dormantWhileKinematic_) {
+    w.ParkBody(*this);
+  } else {
+    w.AddBody(*this);
+  }
+}
 
 void Rigidbody::OnDisable() {
-  if (world_) world_->RemoveBody(*this);
+  if (parked_) {
+    PhysicsWorld::Get(scene()).state().UnparkBody(*this, /*intoWorld=*/false);
+  } else if (world_) {
+    world_->RemoveBody(*this);
+  }
+}
+
+void Rigidbody::UpdateDormancy() {
+  if (!isActiveAndEnabled()) return;
+  const bool dormant = kinematic_ && dormantWhileKinematic_;
+  if (dormant == parked_) return;
+  physics::WorldState& w = PhysicsWorld::Get(scene()).state();
+  if (dormant) {
+    if (world_) world_->RemoveBody(*this);
+    w.ParkBody(*this);
+  } else {
+    velocity_ = vec3(0), angularVelocity_ = vec3(0);
+    w.UnparkBody(*this, /*intoWorld=*/true);
+  }
+}
+
+void Rigidbody::SetDormantWhileKinematic(bool on) {
+  dormantWhileKinematic_ = on;
+  UpdateDormancy();
 }
 
 bool Rigidbody::Refuse(const char* field, float value, const char* limit) const {
@@ -68,11 +98,18 @@ void Rigidbody::SetKinematic(bool kinematic) {
   if (world_ && world_->BodyBuilt(slot_) && kinematic) velocity_ = vec3(0), angularVelocity_ = vec3(0);
   kinematic_ = kinematic;
   if (world_) world_->BodySettingsChanged(*this);
+  UpdateDormancy();
 }
 
 void Rigidbody::SetConstraints(uint8_t freezeBits) {
   constraints_ = freezeBits & (kFreezePosition | kFreezeRotation);
   if (world_) world_->BodySettingsChanged(*this);
+}
+
+void Rigidbody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+  if (mode == detection_) return;
+  detection_ = mode;
+  if (world_) world_->BodyDetectionChanged(*this);
 }
 
 // -------------------------------------------------------------------------------- state
@@ -84,8 +121,8 @@ vec3 Rigidbody::velocity() const {
 
 void Rigidbody::SetVelocity(vec3 v) {
   if (!Finite(v)) {
-    LogError("rigid body on '{}': velocity ({}, {}, {}) is not finite; kept the old one", gameObject().name(), v.x,
-             v.y, v.z);
+    LogError("rigid body on '{}': velocity ({}, {}, {}) is not finite; kept the old one", gameObject().name(), v.x, v.y,
+             v.z);
     return;
   }
   velocity_ = v;
@@ -124,10 +161,14 @@ void Rigidbody::WakeUp() {
 
 void Rigidbody::MovePosition(vec3 target) {
   physics::WorldState* w = world_;
-  if (!w) return;
+  if (!w && !parked_) return;
   if (!Finite(target)) {
     LogError("rigid body on '{}': move to ({}, {}, {}) is not a point; it stays", gameObject().name(), target.x,
              target.y, target.z);
+    return;
+  }
+  if (!w) {
+    transform().SetPosition(target);  // dormant: nothing in the world to stop it
     return;
   }
   w->ResolveAttachments();
@@ -169,6 +210,7 @@ void Rigidbody::MovePosition(vec3 target) {
 
 void Rigidbody::MoveRotation(quat rotation) {
   physics::WorldState* w = world_;
+  if (parked_) transform().SetRotation(rotation);
   if (!w) return;
   Transform& t = transform();
   t.SetRotation(rotation);

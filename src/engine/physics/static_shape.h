@@ -11,13 +11,13 @@ class GameObject;
 
 struct StaticShape {
   ColliderShape kind = ColliderShape::Box;
-  vec3 center{0};           // [m] world
+  vec3 center{0};             // [m] world
   quat rotation{1, 0, 0, 0};  // box: its axes; capsule: its length runs along rotation * up
-  vec3 halfExtents{0};      // [m] box only
-  float radius = 0;         // [m] sphere and capsule
-  float height = 0;         // [m] capsule: end to end, caps included (>= 2 * radius)
+  vec3 halfExtents{0};        // [m] box only
+  float radius = 0;           // [m] sphere and capsule
+  float height = 0;           // [m] capsule: end to end, caps included (>= 2 * radius)
   int layer = 0;
-  Ref<GameObject> object;   // the collider's object
+  Ref<GameObject> object;  // the collider's object
 };
 
 }  // namespace eh

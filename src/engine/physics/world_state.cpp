@@ -77,7 +77,6 @@ WorldShape WorldState::ShapeOf(const Collider& c) {
   return WorldShape::Box(center, glm::mat3_cast(t.rotation()), 0.5f * c.size_ * s);
 }
 
-uint32_t WorldState::Generation(const Collider& c) { return c.generation_; }
 int32_t WorldState::ProxyIndex(const Collider& c) { return c.proxy_; }
 bool WorldState::Owns(const Collider& c) const { return c.world_ == this; }
 
@@ -111,6 +110,7 @@ void WorldState::AddCollider(Collider& c) {
   p.object = &c.gameObject();
   if (c.serial_ == 0) c.serial_ = nextSerial_++;
   p.serial = c.serial_;
+  p.tenancy = nextTenancy_++;
   p.isController = c.controller_;
   p.trigger = c.trigger_ && !c.controller_;
   p.layer = c.gameObject().layer();
@@ -118,11 +118,11 @@ void WorldState::AddCollider(Collider& c) {
   p.version = c.transform().version();
   c.world_ = this;
   c.proxy_ = id;
-  ++c.generation_;
   grid.Insert(id, p.shape.Bounds());
   if (p.trigger) AddTrigger(id);
   if (p.isController) {
     p.controller = id;
+    ++controllerCount_;
     QueueAttachBelow(c.gameObject());  // what hangs below now moves with it
   }
   QueueAttach(id);
@@ -143,16 +143,19 @@ void WorldState::RemoveCollider(Collider& c) {
   }
   if (p.triggerSlot != kNone) RemoveTrigger(id);
   if (p.isController) {
-    for (size_t i = 0; i < proxies.size(); ++i) {
-      Proxy& q = proxies[i];
-      if (!q.collider || static_cast<int32_t>(i) == id || q.controller != id) continue;
+    --controllerCount_;
+    // What moved with it hangs below it (a new parent elsewhere re-attaches everything anyway):
+    // a wave's end that removes a thousand zombies walks their own trees, not the world.
+    for (Collider* other : c.gameObject().GetComponentsInChildren<Collider>(true)) {
+      if (other == &c || other->world_ != this) continue;
+      Proxy& q = proxies[static_cast<size_t>(other->proxy_)];
+      if (q.controller != id) continue;
       q.controller = kNone;
-      QueueAttach(static_cast<int32_t>(i));
+      QueueAttach(other->proxy_);
     }
   }
   c.world_ = nullptr;
   c.proxy_ = kNone;
-  ++c.generation_;
   p = Proxy{};
   freeProxies_.push_back(id);
 }
@@ -195,6 +198,8 @@ void WorldState::AddBody(Rigidbody& rb) {
   b = BodySlot{};
   b.rb = &rb;
   b.layer = rb.gameObject().layer();
+  b.continuous = rb.detection_ == CollisionDetectionMode::Continuous;
+  if (b.continuous) sweepingBodies.push_back(slot);
   rb.world_ = this;
   rb.slot_ = slot;
   QueueAttachBelow(rb.gameObject());
@@ -212,8 +217,10 @@ void WorldState::RemoveBody(Rigidbody& rb) {
   }
   for (int32_t id : b.colliders) {
     proxies[static_cast<size_t>(id)].body = kNone;
+    proxies[static_cast<size_t>(id)].swept = false;
     QueueAttach(id);  // static now, or on a body further up
   }
+  if (b.continuous) EraseValue(sweepingBodies, slot);
   rb.world_ = nullptr;
   rb.slot_ = kNone;
   b = BodySlot{};
@@ -226,6 +233,29 @@ void WorldState::BodySettingsChanged(Rigidbody& rb) {
   if (b.built) bullet->SetParams(rb.slot_, ParamsOf(b));
 }
 
+void WorldState::BodyDetectionChanged(Rigidbody& rb) {
+  const int32_t slot = rb.slot_;
+  BodySlot& b = bodies[static_cast<size_t>(slot)];
+  const bool continuous = rb.detection_ == CollisionDetectionMode::Continuous;
+  if (continuous == b.continuous) return;
+  b.continuous = continuous;
+  if (continuous) {
+    sweepingBodies.push_back(slot);
+    StartPath(slot);
+  } else {
+    EraseValue(sweepingBodies, slot);
+    b.path.clear();
+  }
+  for (int32_t id : b.colliders) proxies[static_cast<size_t>(id)].swept = continuous;
+  if (b.built) bullet->SetParams(slot, ParamsOf(b));
+}
+
+void WorldState::StartPath(int32_t slot) {
+  BodySlot& b = bodies[static_cast<size_t>(slot)];
+  b.path.clear();
+  for (int32_t id : b.colliders) b.path.emplace_back(id, proxies[static_cast<size_t>(id)].shape.center);
+}
+
 BodyParams WorldState::ParamsOf(const BodySlot& b) const {
   const Rigidbody& rb = *b.rb;
   BodyParams p;
@@ -236,7 +266,56 @@ BodyParams WorldState::ParamsOf(const BodySlot& b) const {
   p.gravity = rb.useGravity_;
   p.constraints = rb.constraints_;
   p.layer = b.layer;
+  if (b.continuous) {
+    // Bullet sweeps a ball through the body's thinnest solid.
+    float thinnest = INFINITY;
+    for (int32_t id : b.parts) thinnest = std::min(thinnest, proxies[static_cast<size_t>(id)].shape.MinThickness());
+    if (std::isfinite(thinnest)) p.sweepRadius = std::max(0.5f * thinnest, 1e-3f);
+  }
   return p;
+}
+
+const Rigidbody* WorldState::NearestLiveBody(const GameObject& o) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    for (const auto& comp : t->gameObject().components()) {
+      if (auto* rb = dynamic_cast<const Rigidbody*>(comp.get()); rb && (rb->world_ || rb->parked_)) return rb;
+    }
+  }
+  return nullptr;
+}
+
+bool WorldState::MovesWithDormantBody(const Collider& c) {
+  const Rigidbody* rb = NearestLiveBody(c.gameObject());
+  return rb && rb->parked_;
+}
+
+void WorldState::ParkBody(Rigidbody& rb) {
+  rb.parked_ = true;
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!c->isActiveAndEnabled() || c->parked_ || NearestLiveBody(c->gameObject()) != &rb) continue;
+    if (c->world_) c->world_->RemoveCollider(*c);
+    c->parked_ = true;
+  }
+  for (Joint* j : rb.gameObject().GetComponents<Joint>()) {
+    if (!j->isActiveAndEnabled() || j->parked_) continue;
+    if (j->world_) j->world_->RemoveJoint(*j);
+    j->parked_ = true;
+  }
+}
+
+void WorldState::UnparkBody(Rigidbody& rb, bool intoWorld) {
+  rb.parked_ = false;
+  if (intoWorld) AddBody(rb);
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>()) {
+    if (!c->parked_ || MovesWithDormantBody(*c)) continue;
+    c->parked_ = false;
+    AddCollider(*c);
+  }
+  for (Joint* j : rb.gameObject().GetComponents<Joint>()) {
+    if (!j->parked_) continue;
+    j->parked_ = false;
+    if (intoWorld) AddJoint(*j);
+  }
 }
 
 void WorldState::AddJoint(Joint& j) {
@@ -335,12 +414,14 @@ void WorldState::Attach(int32_t id) {
     }
     p.body = body;
   }
+  p.swept = body != kNone && bodies[static_cast<size_t>(body)].continuous;
   p.controller = controller;
   SetBulletObject(id);
 }
 
 void WorldState::SetBulletObject(int32_t id) {
   Proxy& p = proxies[static_cast<size_t>(id)];
+  if (p.isController) return;  // joins Bullet only while a body comes near (ControllersNearBodies)
   const bool want = p.wantsBulletObject();
   const bool has = bullet->HasCollider(id);
   if (want && !has) {
@@ -387,7 +468,7 @@ void WorldState::SyncProxies() {
     const int32_t id = static_cast<int32_t>(i);
     RefreshProxy(id);
     if (p.bulletPoseDirty) {
-      bullet->MoveCollider(id, p.shape);
+      if (bullet->HasCollider(id)) bullet->MoveCollider(id, p.shape);
       p.bulletPoseDirty = false;
     }
     p.layer = p.object->layer();
@@ -439,6 +520,7 @@ void WorldState::SyncBody(int32_t slot) {
     }
     bullet->PlaceBody(slot, t.position(), t.rotation());
     b.version = t.version();
+    if (b.continuous) StartPath(slot);  // put there, not gone there
   }
   const int layer = b.rb->gameObject().layer();
   if (layer != b.layer) {
@@ -469,6 +551,7 @@ void WorldState::BuildBody(int32_t slot) {
   b.scale = glm::abs(t.lossyScale());
   bullet->BuildBody(slot, t.position(), t.rotation(), b.scale, parts_, ParamsOf(b), rb.velocity_, rb.angularVelocity_);
   b.version = t.version();
+  if (b.continuous && (!b.built || b.path.empty())) StartPath(slot);
   b.built = true;
   b.structureDirty = false;
   b.partsMoved = false;
@@ -518,20 +601,27 @@ void WorldState::BuildJoints() {
       }
       continue;
     }
-    if (!a) continue;  // its body is out of the world for now
+    if (!a) continue;                                             // its body is out of the world for now
     if (!toWorld && (!other || other->world_ != this)) continue;  // waits for the other body
     if (!bodies[static_cast<size_t>(a->slot_)].built) continue;
     if (other && !bodies[static_cast<size_t>(other->slot_)].built) continue;
 
+    if (!j.restTaken_) j.TakeRestPose();
     const Transform& t = j.transform();
     JointParams p;
     p.kind = j.kind() == Joint::Kind::Hinge ? 0 : 1;
     p.bodyA = a->slot_;
     p.bodyB = other ? other->slot_ : kNone;
-    p.anchor = t.TransformPoint(j.anchor_);
-    p.axis = Normalized(t.TransformDirection(j.axis_));
-    p.secondaryAxis = Normalized(t.TransformDirection(j.secondaryAxis_));
-    if (p.axis == vec3(0)) p.axis = t.TransformDirection(kRight);
+    p.anchorA = t.TransformPoint(j.anchor_);
+    p.frameA = glm::normalize(t.rotation() * j.LocalFrame());
+    if (other) {
+      const Transform& o = other->transform();
+      p.anchorB = o.TransformPoint(j.restAnchor_);
+      p.frameB = glm::normalize(o.rotation() * j.restFrame_);
+    } else {
+      p.anchorB = j.restAnchor_;
+      p.frameB = j.restFrame_;
+    }
     for (int i = 0; i < 3; ++i) p.limits[i] = glm::radians(j.limits_[i]);
     p.useLimits = j.useLimits_;
     p.enableCollision = j.enableCollision_;
@@ -577,13 +667,54 @@ void WorldState::WriteBack() {
   }
 }
 
+void WorldState::ControllersNearBodies(float dt) {
+  // Bullet needs a controller only for the dynamic bodies that bounce off it; a crowd walking
+  // where no body is costs it nothing. A controller stays a while after the last body left,
+  // so that a body resting against it does not see it come and go.
+  constexpr uint32_t kLingerSteps = 25;
+  ++stepCount_;
+  for (size_t i = 0; controllerCount_ > 0 && i < bodies.size(); ++i) {
+    const BodySlot& b = bodies[i];
+    const int32_t slot = static_cast<int32_t>(i);
+    if (!b.rb || !b.built || b.rb->kinematic_ || b.parts.empty() || !bullet->Awake(slot)) continue;
+    Aabb box = proxies[static_cast<size_t>(b.parts[0])].shape.Bounds();
+    for (int32_t id : b.parts) box = Aabb::Union(box, proxies[static_cast<size_t>(id)].shape.Bounds());
+    box = box.Expanded(2 * glm::length(bullet->Velocity(slot)) * dt + 0.25f);
+    const int32_t rig = proxies[static_cast<size_t>(b.parts[0])].controller;
+    grid.Query(box, [&](int32_t id) {
+      Proxy& q = proxies[static_cast<size_t>(id)];
+      if (!q.isController || id == rig) return;
+      q.bulletUntil = stepCount_ + kLingerSteps;
+      if (bullet->HasCollider(id)) return;
+      q.bulletLayer = q.object->layer();
+      bullet->AddCollider(id, q.shape, q.bulletLayer, true);
+      q.bulletPoseDirty = false;
+      bulletControllers_.emplace_back(id, q.tenancy);
+    });
+  }
+  for (size_t k = 0; k < bulletControllers_.size();) {
+    const auto [id, tenancy] = bulletControllers_[k];
+    Proxy& q = proxies[static_cast<size_t>(id)];
+    const bool gone = q.tenancy != tenancy;  // left the world, and Bullet with it
+    if (gone || q.bulletUntil < stepCount_) {
+      if (!gone) bullet->RemoveCollider(id);
+      bulletControllers_[k] = bulletControllers_.back();
+      bulletControllers_.pop_back();
+      continue;
+    }
+    ++k;
+  }
+}
+
 void WorldState::Step(float dt) {
   Sync();
+  ControllersNearBodies(dt);
   bullet->Step(dt);
   WriteBack();
   SyncProxies();
   // Everything is gathered before anyone hears of it: reports may change the world.
   reporter_->DetectTriggers(*this);
+  for (int32_t slot : sweepingBodies) StartPath(slot);  // the next step's way starts here
   reporter_->CollectContacts(*this);
   reporter_->Deliver(*this);
 }

@@ -3,11 +3,10 @@
 // a proxy (its solid in world space, in the grid, and what it moves with); each Rigidbody a
 // body slot; each joint a joint slot. Bullet sees a subset through BulletScene.
 #include <cstdint>
+#include <glm/mat4x4.hpp>
 #include <memory>
 #include <utility>
 #include <vector>
-
-#include <glm/mat4x4.hpp>
 
 #include "engine/core/ref.h"
 #include "engine/core/scene.h"
@@ -35,22 +34,26 @@ struct Proxy {
   GameObject* object = nullptr;
   WorldShape shape;
   uint32_t serial = 0;
+  uint32_t tenancy = 0;  // new each time a collider takes the slot: tells old pairs apart
   uint32_t version = 0;  // the transform version the shape was made from
   // What it moves with: the nearest Rigidbody on or above its object, and the nearest
   // character controller on or above it (itself, for a controller).
   int32_t body = kNone;
   int32_t controller = kNone;
   int32_t triggerSlot = kNone;  // place in WorldState::triggers
+  uint32_t bulletUntil = 0;     // controllers: the step until which Bullet keeps them
   int layer = 0;                // the object's layer as of the last sync (queries read it live)
   int bulletLayer = 0;          // layer its Bullet object was filed under
   bool trigger = false;
   bool isController = false;
+  bool swept = false;  // moves with a body of continuous detection
   bool shapeDirty = false;
   bool bulletPoseDirty = false;
 
   bool moving() const { return body != kNone || controller != kNone; }
-  // Static solids have a Bullet object of their own; so do controllers.
-  bool wantsBulletObject() const { return isController || (!trigger && !moving()); }
+  // Static solids have a Bullet object of their own; controllers have one while a dynamic
+  // body is near.
+  bool wantsBulletObject() const { return !trigger && !moving(); }
 };
 
 // Parts of one rig (a controller with what hangs below it, or one body) never meet.
@@ -59,18 +62,28 @@ inline bool SameRig(const Proxy& p, const Proxy& q) {
 }
 
 struct BodySlot {
-  Rigidbody* rb = nullptr;  // nullptr: a free slot
-  std::vector<int32_t> colliders;  // proxies that move with it, solid or not
-  std::vector<int32_t> parts;      // the solid proxies it was built from
+  Rigidbody* rb = nullptr;              // nullptr: a free slot
+  std::vector<int32_t> colliders;       // proxies that move with it, solid or not
+  std::vector<int32_t> parts;           // the solid proxies it was built from
   std::vector<glm::mat4> partRelative;  // each part's transform in the body's, as built
-  uint32_t version = 0;            // transform version last mirrored or written
-  vec3 scale{1};                   // object scale last handed to Bullet
+  uint32_t version = 0;                 // transform version last mirrored or written
+  vec3 scale{1};                        // object scale last handed to Bullet
   int depth = 0;
   int layer = 0;
   bool built = false;
   bool structureDirty = true;  // a solid joined, left or changed size
   bool partsMoved = false;     // a solid's transform changed; check it against the build
   bool wasAwake = true;
+  bool continuous = false;
+  // Continuous detection: where each collider's centre was when this step's way began.
+  std::vector<std::pair<int32_t, vec3>> path;
+
+  vec3 PathStart(int32_t proxy, vec3 now) const {
+    for (const auto& [id, start] : path) {
+      if (id == proxy) return start;
+    }
+    return now;  // joined since: no way behind it yet
+  }
 };
 
 struct JointSlot {
@@ -87,7 +100,6 @@ class WorldState {
   // The collider's solid in world space, from its transform now.
   static WorldShape ShapeOf(const Collider& c);
   // The collider's bookkeeping, for the rest of the module.
-  static uint32_t Generation(const Collider& c);
   static int32_t ProxyIndex(const Collider& c);
   bool Owns(const Collider& c) const;
 
@@ -98,6 +110,13 @@ class WorldState {
   void AddBody(Rigidbody& rb);
   void RemoveBody(Rigidbody& rb);
   void BodySettingsChanged(Rigidbody& rb);
+  void BodyDetectionChanged(Rigidbody& rb);
+  // Dormancy: the body, the colliders that move with it and the joints on its object leave the
+  // world (park), or come back (unpark; `intoWorld` false when the body itself is going away).
+  void ParkBody(Rigidbody& rb);
+  void UnparkBody(Rigidbody& rb, bool intoWorld);
+  // The nearest live body on or above the collider's object is dormant.
+  static bool MovesWithDormantBody(const Collider& c);
   void AddJoint(Joint& j);
   void RemoveJoint(Joint& j);
   void JointChanged(Joint& j);
@@ -126,13 +145,18 @@ class WorldState {
   std::vector<Proxy> proxies;
   std::vector<BodySlot> bodies;
   std::vector<JointSlot> joints;
-  std::vector<int32_t> triggers;  // proxies of the trigger colliders
+  std::vector<int32_t> triggers;        // proxies of the trigger colliders
+  std::vector<int32_t> sweepingBodies;  // body slots of continuous detection
   // Scratch for moves and queries, kept to save allocations.
   std::vector<const WorldShape*> obstacles;
   std::vector<WorldShape> moverShapes;
-  std::vector<std::pair<uint32_t, Collider*>> found;  // (serial, collider)
+  std::vector<uint64_t> found;  // serial << 32 | proxy
+  std::vector<uint64_t> sortScratch;
 
  private:
+  // The body a collider on `o` moves with: the nearest on it or above that is in a world or
+  // dormant.
+  static const Rigidbody* NearestLiveBody(const GameObject& o);
   int32_t NewProxy();
   int32_t NewBody();
   void QueueAttach(int32_t proxy) { attachQueue_.push_back(proxy); }
@@ -151,7 +175,10 @@ class WorldState {
   void DropJointsOf(int32_t slot);
   void BuildJoints();
   void SortBodies();
+  void ControllersNearBodies(float dt);
   void WriteBack();
+  // The way of a continuous body starts again from where its colliders stand now.
+  void StartPath(int32_t slot);
 
   std::vector<int32_t> freeProxies_;
   std::vector<int32_t> freeBodies_;
@@ -160,7 +187,11 @@ class WorldState {
   std::vector<Ref<GameObject>> attachRoots_;
   uint32_t hierarchyVersion_ = 0;
   uint32_t nextSerial_ = 1;
-  std::vector<int32_t> bodyOrder_;  // bodies, parents before children
+  uint32_t nextTenancy_ = 1;
+  uint32_t stepCount_ = 0;
+  int controllerCount_ = 0;
+  std::vector<std::pair<int32_t, uint32_t>> bulletControllers_;  // (proxy, tenancy) in Bullet
+  std::vector<int32_t> bodyOrder_;                               // bodies, parents before children
   bool orderDirty_ = true;
   bool jointsDirty_ = false;
   std::vector<BodyPart> parts_;

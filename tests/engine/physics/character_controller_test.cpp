@@ -95,8 +95,16 @@ TEST(CharacterController, StepsOntoLowLedgesAndWalksUpGentleSlopesOnly) {
     float stopsBefore;  // [m] x the capsule's round bottom gets to when it cannot climb
   };
   const std::vector<Case> cases = {
-      {"ledge of 0.1 m", [](Scene& s) { test::MakeBox(s, "Ledge", {5, 0.05f, 0}, {4, 0.1f, 10}); }, true, 0},
-      {"ledge of 0.3 m", [](Scene& s) { test::MakeBox(s, "Ledge", {5, 0.15f, 0}, {4, 0.3f, 10}); }, false, 2.55f},
+      {"ledge of 0.1 m",
+       [](Scene& s) {
+         test::MakeBox(s, "Ledge", {5, 0.05f, 0}, {4, 0.1f, 10});
+       },
+       true, 0},
+      {"ledge of 0.3 m",
+       [](Scene& s) {
+         test::MakeBox(s, "Ledge", {5, 0.15f, 0}, {4, 0.3f, 10});
+       },
+       false, 2.55f},
       {"ramp of 30 degrees",
        [](Scene& s) {
          GameObject& r = test::MakeBox(s, "Ramp", {4, 0, 0}, {6, 0.2f, 10});

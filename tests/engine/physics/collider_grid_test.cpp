@@ -31,8 +31,8 @@ TEST(ColliderGrid, FindsExactlyWhatABruteForceScanFinds) {
   auto randomBox = [&] {
     const float kind = random.Range(0.0f, 1.0f);
     const vec3 c(random.Range(-60.0f, 60.0f), random.Range(-5.0f, 5.0f), random.Range(-60.0f, 60.0f));
-    if (kind < 0.05f) return BoxAt(c, {80, 1, 80});           // ground-sized
-    if (kind < 0.08f) return BoxAt(c * 1e5f, {1, 1, 1});      // far away
+    if (kind < 0.05f) return BoxAt(c, {80, 1, 80});       // ground-sized
+    if (kind < 0.08f) return BoxAt(c * 1e5f, {1, 1, 1});  // far away
     return BoxAt(c, vec3(random.Range(0.05f, 6.0f), random.Range(0.05f, 3.0f), random.Range(0.05f, 6.0f)));
   };
   for (int step = 0; step < 3000; ++step) {
@@ -62,9 +62,10 @@ TEST(ColliderGrid, FindsExactlyWhatABruteForceScanFinds) {
     }
     ASSERT_EQ(grid.size(), truth.size());
     if (step % 10 != 0) continue;
-    const Aabb q = random.Range(0.0f, 1.0f) < 0.9f ? BoxAt(vec3(random.Range(-60.0f, 60.0f), 0, random.Range(-60.0f, 60.0f)),
-                                                           vec3(random.Range(0.1f, 12.0f)))
-                                                    : BoxAt(vec3(0), vec3(1e6f));  // wider than everything
+    const Aabb q =
+        random.Range(0.0f, 1.0f) < 0.9f
+            ? BoxAt(vec3(random.Range(-60.0f, 60.0f), 0, random.Range(-60.0f, 60.0f)), vec3(random.Range(0.1f, 12.0f)))
+            : BoxAt(vec3(0), vec3(1e6f));  // wider than everything
     std::vector<int32_t> expected;
     for (const auto& [id, box] : truth) {
       if (box.Overlaps(q)) expected.push_back(id);

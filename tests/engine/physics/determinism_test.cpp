@@ -27,15 +27,16 @@ std::pair<std::vector<float>, ContactLog> RunWave() {
   test::MakeBox(s, "Ground", {0, -0.5f, 0}, {40, 1, 40});
   for (int i = 0; i < 6; ++i) {
     test::MakeBox(s, "Hut", {random.Range(-15.0f, 15.0f), 1, random.Range(-15.0f, 15.0f)}, {3, 2, 3});
-    GameObject& zone = test::MakeBox(s, "Zone" + std::to_string(i), {random.Range(-15.0f, 15.0f), 1, random.Range(-15.0f, 15.0f)},
-                                     {4, 2, 4}, true);
+    GameObject& zone = test::MakeBox(s, "Zone" + std::to_string(i),
+                                     {random.Range(-15.0f, 15.0f), 1, random.Range(-15.0f, 15.0f)}, {4, 2, 4}, true);
     zone.AddComponent<ContactRecorder>(log, "z");
   }
   std::vector<Transform*> movers;
   for (int i = 0; i < 40; ++i) {
-    Rigidbody& piece = test::MakeBall(s, "Piece" + std::to_string(i),
-                                      {random.Range(-15.0f, 15.0f), random.Range(1.0f, 6.0f), random.Range(-15.0f, 15.0f)},
-                                      random.Range(0.2f, 0.5f), false);
+    Rigidbody& piece =
+        test::MakeBall(s, "Piece" + std::to_string(i),
+                       {random.Range(-15.0f, 15.0f), random.Range(1.0f, 6.0f), random.Range(-15.0f, 15.0f)},
+                       random.Range(0.2f, 0.5f), false);
     piece.AddExplosionForce(30, vec3(0, 0, 0), 30, 1, ForceMode::Impulse);
     piece.gameObject().AddComponent<ContactRecorder>(log, "p");
     movers.push_back(&piece.transform());

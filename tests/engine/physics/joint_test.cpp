@@ -110,7 +110,7 @@ TEST(Joint, HingeTurnsAboutItsAxisWithinItsLimits) {
   }
 }
 
-TEST(Joint, ComesBackWithItsBodies) {
+TEST(Joint, ComesBackWithItsBodiesAndItsRestPose) {
   Runner runner;
   LogCapture capture;
   Scene& s = runner.scene();
@@ -121,12 +121,10 @@ TEST(Joint, ComesBackWithItsBodies) {
   doll.bones[2]->SetVelocity({0, 3, 0});
   runner.Frames(10);
   EXPECT_GT(doll.Gap(), 0.4f);
-  doll.bones[1]->SetEnabled(true);  // back: joints remade from the poses of now
+  doll.bones[1]->SetEnabled(true);  // back: held again from the pose they were made in
   doll.bones[2]->SetVelocity({0, 0, 0});
-  const float gapNow = doll.Gap();
-  doll.bones[0]->SetVelocity({0, -2, 0});
-  runner.Frames(20);
-  EXPECT_NEAR(doll.Gap(), gapNow, 0.05f) << "held at the new rest pose";
+  runner.Frames(30);
+  EXPECT_LT(doll.Gap(), 0.05f) << "pulled back together";
   EXPECT_EQ(capture.Count("joint", LogLevel::Warn), 0) << "a body away for a while is no content error";
 }
 

@@ -157,8 +157,8 @@ TEST(Rigidbody, MovePositionWalkStopsAtStaticWallsAndSlidesAlongThem) {
     Runner runner;
     Scene& s = runner.scene();
     Floor(s);
-    test::MakeBox(s, "Wall", {3.25f, 1, 0}, {0.5f, 2, 30});  // thin: 0.5 m
-    test::MakeBox(s, "Sensor", {1.5f, 1, 0}, {0.5f, 2, 30}, true);  // triggers never stop a walk
+    test::MakeBox(s, "Wall", {3.25f, 1, 0}, {0.5f, 2, 30});                // thin: 0.5 m
+    test::MakeBox(s, "Sensor", {1.5f, 1, 0}, {0.5f, 2, 30}, true);         // triggers never stop a walk
     if (c.kinematic) test::MakeBall(s, "Rock", {1.5f, 1, 0}, 0.2f, true);  // nor do other bodies
     GameObject& player = s.CreateObject("Player");
     player.transform().SetPosition({0, 1, 0});

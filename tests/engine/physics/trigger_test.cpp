@@ -1,6 +1,6 @@
-#include <functional>
-
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include "physics_scene.h"
 
@@ -18,9 +18,15 @@ class Walker : public Component {
   void Update() override {
     const vec3 next = transform().position() + vec3(step_, 0, 0);
     switch (way_) {
-      case Way::BodyMovePosition: GetComponent<Rigidbody>()->MovePosition(next); break;
-      case Way::ControllerMove: GetComponent<CharacterController>()->Move(vec3(step_, 0, 0)); break;
-      case Way::TransformSet: transform().SetPosition(next); break;
+      case Way::BodyMovePosition:
+        GetComponent<Rigidbody>()->MovePosition(next);
+        break;
+      case Way::ControllerMove:
+        GetComponent<CharacterController>()->Move(vec3(step_, 0, 0));
+        break;
+      case Way::TransformSet:
+        transform().SetPosition(next);
+        break;
     }
   }
 
@@ -51,7 +57,9 @@ struct WalkCase {
 TEST(Trigger, WalkingThroughGivesEnterThenStayEveryStepThenExit) {
   const std::vector<WalkCase> cases = {
       {"kinematic body, move-position",
-       [](Scene& s) -> GameObject& { return test::MakeBall(s, "Walker", {-3.05f, 0, 0}, 0.5f, true).gameObject(); },
+       [](Scene& s) -> GameObject& {
+         return test::MakeBall(s, "Walker", {-3.05f, 0, 0}, 0.5f, true).gameObject();
+       },
        Walker::Way::BodyMovePosition},
       {"character controller",
        [](Scene& s) -> GameObject& {
@@ -64,7 +72,9 @@ TEST(Trigger, WalkingThroughGivesEnterThenStayEveryStepThenExit) {
        },
        Walker::Way::ControllerMove},
       {"kinematic body moved through its transform",
-       [](Scene& s) -> GameObject& { return test::MakeBall(s, "Walker", {-3.05f, 0, 0}, 0.5f, true).gameObject(); },
+       [](Scene& s) -> GameObject& {
+         return test::MakeBall(s, "Walker", {-3.05f, 0, 0}, 0.5f, true).gameObject();
+       },
        Walker::Way::TransformSet},
   };
   for (const WalkCase& c : cases) {
@@ -81,9 +91,9 @@ TEST(Trigger, WalkingThroughGivesEnterThenStayEveryStepThenExit) {
     walker.AddComponent<Walker>(c.way, 0.5f);
     runner.Frames(14);
 
-    const std::vector<std::pair<std::string, float>> expected = {
-        {"enter", -1.05f}, {"stay", -0.55f}, {"stay", -0.05f}, {"stay", 0.45f},
-        {"stay", 0.95f},   {"stay", 1.45f},  {"exit", 1.95f}};
+    const std::vector<std::pair<std::string, float>> expected = {{"enter", -1.05f}, {"stay", -0.55f}, {"stay", -0.05f},
+                                                                 {"stay", 0.45f},   {"stay", 0.95f},  {"stay", 1.45f},
+                                                                 {"exit", 1.95f}};
     ASSERT_EQ(places.size(), expected.size());
     for (size_t i = 0; i < expected.size(); ++i) {
       EXPECT_EQ(places[i].first, expected[i].first) << i;
@@ -147,7 +157,8 @@ TEST(Trigger, LeavingTheWorldEndsSilentlyAndComingBackEntersAgain) {
     std::function<void(GameObject& zone, GameObject& visitor, bool on)> toggle;
   };
   const std::vector<Case> cases = {
-      {"trigger collider disabled", [](GameObject& z, GameObject&, bool on) { z.GetComponent<Collider>()->SetEnabled(on); }},
+      {"trigger collider disabled",
+       [](GameObject& z, GameObject&, bool on) { z.GetComponent<Collider>()->SetEnabled(on); }},
       {"visitor's collider disabled",
        [](GameObject&, GameObject& v, bool on) { v.GetComponent<Collider>()->SetEnabled(on); }},
       {"trigger object deactivated", [](GameObject& z, GameObject&, bool on) { z.SetActive(on); }},
@@ -201,11 +212,15 @@ TEST(Trigger, DestroyedColliderSendsNoExit) {
   ContactLog log;
   GameObject& zone = test::MakeBox(s, "Zone", {0, 0, 0}, {2, 2, 2}, true);
   zone.AddComponent<ContactRecorder>(log, "zone");
+  GameObject& holder = s.CreateObject("Holder");
   Rigidbody& visitor = test::MakeBall(s, "Visitor", {0, 0, 0}, 0.5f, true);
+  visitor.transform().SetParent(&holder.transform());
   runner.Frames(2);
-  s.Destroy(visitor.gameObject());  // goes at the end of the next frame, after its fixed step
+  // It goes at the end of the next frame, after that frame's fixed step; on its way out it is
+  // heard of no more, also when the destroy was asked of an object above it.
+  s.Destroy(holder);
   runner.Frames(3);
-  EXPECT_EQ(Heard(log, "zone"), (ContactLog{"enter Visitor", "stay Visitor", "stay Visitor"}));
+  EXPECT_EQ(Heard(log, "zone"), (ContactLog{"enter Visitor", "stay Visitor"}));
 }
 
 TEST(Trigger, ReportsReachEveryEnabledComponentOfBothObjects) {
