@@ -3,6 +3,7 @@
 // that outlives a "restart" (a fresh engine on the same store), and the game's component kinds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,6 +49,7 @@ class LevelFixture {
     runner_->engine().SetService(std::make_shared<audio::ClipLibrary>(audio::GameClips()));
     runner_->engine().SetService(std::make_shared<haptics::Haptics>());
     runner_->engine().SetService(std::make_shared<input::Input>());
+    if (addServices) addServices(runner_->engine());
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });
     runner_->engine().LoadScene(n);
     runner_->Frame();
@@ -65,6 +67,9 @@ class LevelFixture {
   // Plays level 1 as shipped: copies the game's content folder ($EH_ASSETS, set by CTest) into
   // the test's folder and starts it, failing the test on any content error.
   void StartShipped();
+
+  // Further services a test puts on every fresh engine before its level loads.
+  std::function<void(Engine&)> addServices;
 
   ~LevelFixture() { runner_.reset(); }
 

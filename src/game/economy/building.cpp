@@ -4,6 +4,7 @@
 
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
+#include "game/analytics/analytics_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area.h"
@@ -43,7 +44,13 @@ void Building::Upgrade() {
   BuildingArea* up = upgradeArea.get();
   if (up) up->gameObject().SetActive(false);
   const int32_t before = buildingLevel;
-  if (before == 0) GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+  AnalyticsManager* analytics = AnalyticsManager::analyticsManager.get();
+  if (before == 0) {
+    GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+    if (analytics) analytics->BuildingBuilt(*this);
+  } else if (analytics) {
+    analytics->BuildingUpgraded(*this);  // a firework's launch too
+  }
 
   buildingLevel = before + 1;
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;

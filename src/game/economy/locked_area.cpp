@@ -3,6 +3,7 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
+#include "game/analytics/analytics_manager.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/purchase_area_zone.h"
@@ -21,6 +22,7 @@ constexpr float kSinkFor = 0.5f;
 void LockedArea::AreaUnlocked() {
   PlayerData::playerData->UnlockArea(areaID);
   StartRoutine(UnlockAnim());
+  if (AnalyticsManager* analytics = AnalyticsManager::analyticsManager.get()) analytics->AreaUnlocked(areaID);
 }
 
 Routine LockedArea::UnlockAnim() {
