@@ -22,6 +22,9 @@ struct AppOptions {
   bool validate = false;            // --validate: check the content and exit
   std::optional<std::string> demo;  // --demo NAME: a showcase scene instead of the game (see Demos())
   LogLevel logLevel = LogLevel::Info;
+  // --analytics-endpoint URL: the collector this run sends its analytics to (http or https)
+  std::optional<std::string> analyticsEndpoint;
+  bool noAnalytics = false;  // --no-analytics: record and send no analytics at all
   bool help = false;
 };
 
