@@ -25,7 +25,7 @@ struct Settings {
   // "" keeps every event and sends none; so does an empty `apiKey`.
   std::string endpoint{};
   std::string apiKey{};          // a secret: never logged and never written to the outbox
-  size_t batchSize = 100;        // events per request, oldest first [Limit: 1..1000]
+  size_t batchSize = 100;        // events per request, oldest first [Limit: >= 1]
   Millis connectTimeout{5000};   // [Limit: > 0]
   Millis requestTimeout{15000};  // a whole request, connection included [Limit: > 0]
   BackoffSettings backoff{};

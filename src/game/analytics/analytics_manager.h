@@ -6,8 +6,9 @@
 // dashboards read: never rename them.
 //
 // It is one of the level's singletons: the level's instance activates the engine's analytics
-// service when it wakes (the service takes every activation after the first as a no-op). A run
-// without analytics (--no-analytics, tests) has no service, and every operation does nothing.
+// service when it wakes (the service starts on the first activation of the run; later ones only
+// pass the session timeout on). A run without analytics (--no-analytics, an in-memory save,
+// tests) has no service, and every operation does nothing.
 #include <cstdint>
 #include <string>
 #include <string_view>
