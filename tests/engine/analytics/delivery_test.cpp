@@ -219,6 +219,7 @@ TEST_F(Delivery, AFailingCollectorGetsTheBatchAgainUntilItTakesIt) {
     for (const TestCollector::Request& r : requests) ids.insert(nlohmann::json::parse(r.body)["batch"][0]["uuid"]);
     EXPECT_EQ(ids.size(), 1u);  // the same event each time
     EXPECT_EQ(collector.accepted().size(), 1u);
+    service->Shutdown();  // the sender's counts are final
     EXPECT_EQ(service->delivered(), 1);
   }
 }
@@ -262,8 +263,8 @@ TEST_F(Delivery, ARefusedBatchIsDroppedWithOneLineAndTheNextGoesThrough) {
   ASSERT_TRUE(collector.WaitForAccepted(1));
   EXPECT_EQ(Numbers(collector.accepted()), std::vector<int>{2});
   EXPECT_EQ(collector.requests().size(), 2u);
-  EXPECT_EQ(service->dropped(), 1);
   service->Shutdown();
+  EXPECT_EQ(service->dropped(), 1);
   EXPECT_EQ(log.Count("the collector refused a batch of 2 events (HTTP 400); dropped it", LogLevel::Warn), 1);
 }
 
