@@ -1,11 +1,11 @@
 #include "app/game_program.h"
 
-#include "app/autoplay/bot.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/autoplay/bot.h"
+#include "engine/analytics/outbox_service.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
@@ -55,10 +55,42 @@ int RunValidate(const AppOptions& options) {
   return 0;
 }
 
+namespace {
+
+// The analytics outbox beside the save. A run with no player at the controls (headless, the bot,
+// a screenshot) sends only to --analytics-endpoint; the key is $EMBERHOLD_ANALYTICS_KEY, else the
+// build's. Analytics never stop the game: without an outbox it plays on without them.
+std::shared_ptr<analytics::OutboxService> OpenAnalytics(const AppOptions& options, const std::string& savePath,
+                                                        bool windowed) {
+  if (options.noAnalytics) return nullptr;
+  analytics::Settings settings;
+  settings.outboxPath = analytics::OutboxPathBeside(savePath);
+  if (settings.outboxPath.empty()) {
+    LogInfo("analytics: none recorded in this run, as {}",
+            savePath == ":memory:" ? "the save is kept in memory" : "the save file is itself named analytics.db");
+    return nullptr;
+  }
+  const bool playerRun = windowed && !options.autoplay && !options.screenshot;
+  const analytics::Destination to =
+      analytics::ChooseDestination(options.analyticsEndpoint, std::getenv("EMBERHOLD_ANALYTICS_KEY"), playerRun);
+  settings.endpoint = to.endpoint;
+  settings.apiKey = to.apiKey;
+  std::string error;
+  std::unique_ptr<analytics::OutboxService> service = analytics::OutboxService::Open(std::move(settings), error);
+  if (!service) LogError("{}; the game goes on without analytics", error);
+  return service;
+}
+
+}  // namespace
+
 GameProgram::GameProgram(AppOptions options) : options_(std::move(options)) {
   if (options_.autoplay) bot_ = std::make_unique<autoplay::Bot>(options_.seed, stdout);
 }
-GameProgram::~GameProgram() = default;
+// Last, once the window is gone and the run's summary printed: the analytics sender's grace to
+// deliver what waits (the rest stays for the next run).
+GameProgram::~GameProgram() {
+  if (analytics_) analytics_->Shutdown();
+}
 
 bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   const AppOptions& options = options_;
@@ -86,6 +118,7 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
     for (std::string_view key : game::SavingManager::kAllKeys) session->store_->Delete(key);
   }
   engine.SetService<save::Store>(session->store_);
+  if ((analytics_ = OpenAnalytics(options, savePath, windowed))) engine.SetService<analytics::Service>(analytics_);
 
   // Sound, vibration and input: silent and motionless in a headless run, with the same states
   // and timings, so the game behaves the same.

@@ -12,6 +12,9 @@
 namespace eh::input {
 class SdlInput;
 }
+namespace eh::analytics {
+class OutboxService;
+}
 namespace eh::app::autoplay {
 class Bot;
 }
@@ -31,8 +34,9 @@ class GameProgram final : public Program {
   explicit GameProgram(AppOptions options);
   ~GameProgram() override;
 
-  // Opens the save store (moving a damaged file aside), reads the content, checks the scenes it
-  // will play first, and loads --level N, or the loading scene that goes on to the saved level.
+  // Opens the save store (moving a damaged file aside) and the analytics outbox beside it,
+  // reads the content, checks the scenes it will play first, and loads --level N, or the loading
+  // scene that goes on to the saved level.
   bool Start(Engine& engine, bool windowed, std::string& error) override;
   void BeginFrame(Engine& engine) override;
   void OnEvent(const SDL_Event& event) override;
@@ -48,7 +52,8 @@ class GameProgram final : public Program {
   std::unique_ptr<content::Content> content_;
   std::shared_ptr<save::Store> store_;
   std::unique_ptr<input::SdlInput> sdlInput_;
-  std::unique_ptr<autoplay::Bot> bot_;  // --autoplay
+  std::unique_ptr<autoplay::Bot> bot_;                   // --autoplay
+  std::shared_ptr<analytics::OutboxService> analytics_;  // none with --no-analytics or an in-memory save
 };
 
 }  // namespace eh::app

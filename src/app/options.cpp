@@ -6,6 +6,8 @@
 #include <functional>
 #include <map>
 
+#include "engine/analytics/settings.h"
+
 namespace eh::app {
 namespace {
 
@@ -36,7 +38,8 @@ const std::vector<std::string>& Demos() {
 std::string Usage() {
   return "usage: emberhold [--level N] [--save PATH] [--reset] [--seed S] [--assets DIR]\n"
          "                 [--headless] [--seconds T] [--autoplay] [--screenshot FILE.png]\n"
-         "                 [--validate] [--log-level debug|info|warn|error] [--demo render] [--help]\n";
+         "                 [--validate] [--log-level debug|info|warn|error] [--demo render]\n"
+         "                 [--analytics-endpoint URL] [--no-analytics] [--help]\n";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {
@@ -94,6 +97,14 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
          o.demo = v;
          return std::string();
        }},
+      {"--analytics-endpoint",
+       [&](const std::string& v) {
+         if (std::string problem = analytics::CheckEndpoint(v); !problem.empty()) {
+           return "--analytics-endpoint wants a collector URL: " + problem;
+         }
+         o.analyticsEndpoint = v;
+         return std::string();
+       }},
       {"--log-level",
        [&](const std::string& v) {
          if (!ParseLogLevel(v, o.logLevel)) return std::string("--log-level wants debug, info, warn or error");
@@ -101,8 +112,13 @@ ParseResult ParseCommandLine(const std::vector<std::string>& args) {
        }},
   };
   const std::map<std::string, bool*> flags = {
-      {"--reset", &o.reset},       {"--headless", &o.headless}, {"--autoplay", &o.autoplay},
-      {"--validate", &o.validate}, {"--help", &o.help},         {"-h", &o.help},
+      {"--reset", &o.reset},
+      {"--headless", &o.headless},
+      {"--autoplay", &o.autoplay},
+      {"--validate", &o.validate},
+      {"--help", &o.help},
+      {"-h", &o.help},
+      {"--no-analytics", &o.noAnalytics},
   };
   for (size_t i = 0; i < args.size(); ++i) {
     std::string arg = args[i];

@@ -10,18 +10,21 @@
 namespace eh::app {
 
 struct AppOptions {
-  std::optional<int> level;         // --level N: play this level [Limit: >= 1]
-  std::optional<std::string> save;  // --save PATH: save file (":memory:" keeps nothing)
-  bool reset = false;               // --reset: start from an empty save
-  uint64_t seed = 1;                // --seed S
-  std::optional<std::string> assets;  // --assets DIR: content folder
-  bool headless = false;            // --headless: no window, GL or audio device
-  std::optional<double> seconds;    // --seconds T: stop after T s of game time [Limit: > 0]
-  bool autoplay = false;            // --autoplay: the built-in bot plays
+  std::optional<int> level;               // --level N: play this level [Limit: >= 1]
+  std::optional<std::string> save;        // --save PATH: save file (":memory:" keeps nothing)
+  bool reset = false;                     // --reset: start from an empty save
+  uint64_t seed = 1;                      // --seed S
+  std::optional<std::string> assets;      // --assets DIR: content folder
+  bool headless = false;                  // --headless: no window, GL or audio device
+  std::optional<double> seconds;          // --seconds T: stop after T s of game time [Limit: > 0]
+  bool autoplay = false;                  // --autoplay: the built-in bot plays
   std::optional<std::string> screenshot;  // --screenshot FILE.png
-  bool validate = false;            // --validate: check the content and exit
-  std::optional<std::string> demo;  // --demo NAME: a showcase scene instead of the game (see Demos())
+  bool validate = false;                  // --validate: check the content and exit
+  std::optional<std::string> demo;        // --demo NAME: a showcase scene instead of the game (see Demos())
   LogLevel logLevel = LogLevel::Info;
+  // --analytics-endpoint URL: the collector this run sends its analytics to (http or https)
+  std::optional<std::string> analyticsEndpoint;
+  bool noAnalytics = false;  // --no-analytics: record and send no analytics at all
   bool help = false;
 };
 

@@ -1,16 +1,16 @@
+#include "app/options.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "app/options.h"
 
 namespace eh::app {
 namespace {
 
 TEST(CommandLine, GoodLinesParse) {
   const ParseResult r = ParseCommandLine({"--level", "3", "--save=run.db", "--seed", "7", "--headless", "--seconds",
-                                          "2.5", "--autoplay", "--log-level", "warn", "--screenshot", "a.png",
-                                          "--demo", "render"});
+                                          "2.5", "--autoplay", "--log-level", "warn", "--screenshot", "a.png", "--demo",
+                                          "render", "--analytics-endpoint", "http://127.0.0.1:8000", "--no-analytics"});
   ASSERT_TRUE(r.ok()) << r.error;
   EXPECT_EQ(r.options.level, 3);
   EXPECT_EQ(r.options.save, "run.db");
@@ -22,6 +22,9 @@ TEST(CommandLine, GoodLinesParse) {
   EXPECT_EQ(r.options.screenshot, "a.png");
   EXPECT_FALSE(r.options.validate);
   EXPECT_EQ(r.options.demo, "render");
+  EXPECT_EQ(r.options.analyticsEndpoint, "http://127.0.0.1:8000");
+  EXPECT_TRUE(r.options.noAnalytics);
+  EXPECT_FALSE(ParseCommandLine({}).options.noAnalytics);
 }
 
 TEST(CommandLine, BadLinesNameWhatIsWrong) {
@@ -43,6 +46,11 @@ TEST(CommandLine, BadLinesNameWhatIsWrong) {
       {{"--headless=yes"}, "unknown flag --headless"},
       {{"--demo", "fly"}, "--demo wants one of: render"},
       {{"--demo"}, "--demo needs a value"},
+      {{"--analytics-endpoint"}, "--analytics-endpoint needs a value"},
+      {{"--analytics-endpoint", "ftp://x"}, "--analytics-endpoint wants a collector URL: the endpoint is not an http"},
+      {{"--analytics-endpoint", "http://h/?key=1"},
+       "--analytics-endpoint wants a collector URL: the endpoint has a query"},
+      {{"--no-analytics=1"}, "unknown flag --no-analytics"},
   };
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);

@@ -41,9 +41,12 @@ LevelFixture::LevelFixture() : store_(save::Store::Open(":memory:")) {
                         std::filesystem::copy_options::recursive);
 }
 
-std::string DefaultHud(const std::string& objects) {
-  if (objects.find("\"GUIController\"") != std::string::npos) return "";
-  return R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+std::string DefaultSingletons(const std::string& objects) {
+  auto brings = [&](const char* kind) { return objects.find("\"" + std::string(kind) + "\"") != std::string::npos; };
+  std::string out;
+  if (!brings("GUIController")) out += R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+  if (!brings("AnalyticsManager")) out += R"(, {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]})";
+  return out;
 }
 
 void LevelFixture::StartShipped() {
@@ -80,7 +83,7 @@ std::string SmallLevel(const std::string& extraSlots, const std::string& extraOb
     {"name": "Chests", "children": [
       {"name": "Chest1", "components": [{"type": "Chest", "chestID": "c1", "coinsAmount": 5}]},
       {"name": "Chest2", "components": [{"type": "Chest", "chestID": "c2", "coinsAmount": 3}]}]})" +
-         DefaultHud(extraObjects) + (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
+         DefaultSingletons(extraObjects) + (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
 }
 
 }  // namespace eh::test

@@ -3,6 +3,7 @@
 // that outlives a "restart" (a fresh engine on the same store), and the game's component kinds.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -62,6 +63,7 @@ class LevelFixture {
     runner_->engine().SetService(clips);
     runner_->engine().SetService(std::make_shared<haptics::Haptics>());
     runner_->engine().SetService(std::make_shared<input::Input>());
+    if (addServices) addServices(runner_->engine());
     runner_->engine().SetSceneProvider([this](int i) { return content_->MakeBuilder(i); });
     runner_->engine().LoadScene(n);
     runner_->Frame();
@@ -80,6 +82,9 @@ class LevelFixture {
   // the test's folder and starts it, failing the test on any content error.
   void StartShipped();
 
+  // Further services a test puts on every fresh engine before its level loads.
+  std::function<void(Engine&)> addServices;
+
   ~LevelFixture() { runner_.reset(); }
 
  private:
@@ -94,8 +99,8 @@ class LevelFixture {
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
 
-// Every level has a HUD: a bare one, as ", {...}" to append to a level's roots, unless
-// `objects` (the caller's own roots) bring their own GUIController.
-std::string DefaultHud(const std::string& objects);
+// Every level holds one of each singleton: the bare HUD and analytics objects, as ", {...}" to
+// append to a level's roots, for those `objects` (the caller's own roots) do not bring.
+std::string DefaultSingletons(const std::string& objects);
 
 }  // namespace eh::test

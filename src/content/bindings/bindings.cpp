@@ -14,6 +14,7 @@ void BindAll(ComponentRegistry& r) {
   BindGathering(r);
   BindPlayer(r);
   BindAmbience(r);
+  BindAnalytics(r);
 }
 
 }  // namespace eh::content

@@ -15,6 +15,7 @@ void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);
 void BindAmbience(ComponentRegistry& r);
+void BindAnalytics(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);

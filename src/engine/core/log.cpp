@@ -1,20 +1,29 @@
 #include "engine/core/log.h"
 
+#include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <vector>
 
 namespace eh {
 namespace {
-LogLevel gLevel = LogLevel::Info;
+// Lines may come from the engine's own threads (the analytics sender): one line at a time.
+std::atomic<LogLevel> gLevel = LogLevel::Info;
+std::recursive_mutex gLineMutex;
 LogSink gSink;
 
 const char* LevelName(LogLevel level) {
   switch (level) {
-    case LogLevel::Debug: return "debug";
-    case LogLevel::Info: return "info";
-    case LogLevel::Warn: return "warn";
-    case LogLevel::Error: return "error";
-    default: return "";
+    case LogLevel::Debug:
+      return "debug";
+    case LogLevel::Info:
+      return "info";
+    case LogLevel::Warn:
+      return "warn";
+    case LogLevel::Error:
+      return "error";
+    default:
+      return "";
   }
 }
 }  // namespace
@@ -31,10 +40,14 @@ bool ParseLogLevel(std::string_view text, LogLevel& out) {
 
 void SetLogLevel(LogLevel level) { gLevel = level; }
 LogLevel GetLogLevel() { return gLevel; }
-void SetLogSink(LogSink sink) { gSink = std::move(sink); }
+void SetLogSink(LogSink sink) {
+  std::lock_guard lock(gLineMutex);
+  gSink = std::move(sink);
+}
 
 void LogLine(LogLevel level, const std::string& line) {
   if (level < gLevel) return;
+  std::lock_guard lock(gLineMutex);
   if (gSink) {
     gSink(level, line);
     return;
@@ -56,6 +69,7 @@ LogCapture::~LogCapture() {
 }
 
 int LogCapture::Count(std::string_view needle, LogLevel level) const {
+  std::lock_guard lock(gLineMutex);
   int n = 0;
   for (size_t i = 0; i < lines_.size(); ++i) {
     if (levels_[i] >= level && lines_[i].find(needle) != std::string::npos) ++n;

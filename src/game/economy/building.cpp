@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "game/ambience/game_audio_manager.h"
+#include "game/analytics/analytics_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
@@ -69,6 +70,12 @@ void Building::Upgrade() {
     } else if (buildingType != BuildingType::FIREWORK || before != kFireworkLoaded) {
       sounds->BuildingUpgrade();
     }
+  }
+  AnalyticsManager& analytics = AnalyticsManager::Get();
+  if (before == 0) {
+    analytics.BuildingBuilt(*this);
+  } else {
+    analytics.BuildingUpgraded(*this);  // a firework's launch too
   }
 
   buildingLevel = before + 1;

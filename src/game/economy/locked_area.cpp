@@ -4,6 +4,7 @@
 #include "engine/tween/sequence.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/ambience/game_audio_manager.h"
+#include "game/analytics/analytics_manager.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/purchase_area_zone.h"
@@ -23,6 +24,7 @@ constexpr float kUnlockSoundAt = 0.45f;  // the unlock sound follows the purchas
 void LockedArea::AreaUnlocked() {
   PlayerData::Get().UnlockArea(areaID);
   StartRoutine(UnlockAnim());
+  AnalyticsManager::Get().AreaUnlocked(areaID);
 }
 
 Routine LockedArea::UnlockAnim() {
