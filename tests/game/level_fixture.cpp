@@ -1,7 +1,8 @@
 #include "game/level_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "app/options.h"
 
 namespace eh::test {
 namespace {
@@ -30,8 +31,9 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }  // namespace
 
 void LevelFixture::StartShipped() {
-  const char* assets = std::getenv("EH_ASSETS");
-  ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
+  const std::string assets = app::ResolveAssetsDir({});
+  ASSERT_TRUE(std::filesystem::is_directory(assets))
+      << "the game's content folder " << assets << " is not there (EMBERHOLD_ASSETS names another)";
   std::filesystem::copy(assets, dir_.path(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   Start(1);

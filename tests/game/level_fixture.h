@@ -37,7 +37,7 @@ class LevelFixture {
   void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
 
   // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
-  // so every Start has run. Content errors fail the caller's test through `levelErrors()`.
+  // so every Start has run. Content errors are left to the caller, in `levelErrors()`.
   void Start(int n, RunnerOptions options = {}) {
     runner_.reset();
     content_ = std::make_unique<content::Content>(dir_.str());
@@ -62,8 +62,8 @@ class LevelFixture {
   void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
 
-  // Plays level 1 as shipped: copies the game's content folder ($EH_ASSETS, set by CTest) into
-  // the test's folder and starts it, failing the test on any content error.
+  // Plays level 1 as shipped: copies the game's content folder (found as the game finds it)
+  // into the test's folder and starts it, ending the test on any content error.
   void StartShipped();
 
   ~LevelFixture() { runner_.reset(); }
