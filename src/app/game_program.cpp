@@ -1,11 +1,10 @@
 #include "app/game_program.h"
 
-#include "app/autoplay/bot.h"
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
+#include "app/autoplay/bot.h"
 #include "engine/audio/audio_device.h"
 #include "engine/audio/clip_library.h"
 #include "engine/core/log.h"
@@ -19,20 +18,9 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/saving_manager.h"
 
-#ifndef EH_SOURCE_ASSETS
-#define EH_SOURCE_ASSETS "assets"
-#endif
-
 namespace eh::app {
 
 namespace fs = std::filesystem;
-
-std::string ResolveAssetsDir(const AppOptions& options) {
-  if (options.assets) return *options.assets;
-  if (const char* env = std::getenv("EMBERHOLD_ASSETS"); env && *env) return env;
-  if (fs::is_directory(EH_SOURCE_ASSETS)) return EH_SOURCE_ASSETS;
-  return "assets";
-}
 
 int RunValidate(const AppOptions& options) {
   const std::string dir = ResolveAssetsDir(options);
@@ -59,19 +47,31 @@ GameProgram::GameProgram(AppOptions options) : options_(std::move(options)) {
 }
 GameProgram::~GameProgram() = default;
 
-bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
-  const AppOptions& options = options_;
-  GameProgram* session = this;
-  const std::string dir = ResolveAssetsDir(options);
+bool GameProgram::Prepare(std::string& error) {
+  const std::string dir = ResolveAssetsDir(options_);
   if (!fs::is_directory(dir)) {
     error = "content folder " + dir + " does not exist";
     return false;
   }
-  session->content_ = std::make_unique<content::Content>(dir);
-  if (session->content_->levelCount() == 0) {
+  content_ = std::make_unique<content::Content>(dir);
+  const int levels = content_->levelCount();
+  if (levels == 0) {
     error = "no levels in " + dir + "/levels";
     return false;
   }
+  if (options_.level && *options_.level > levels) {
+    const std::string count =
+        levels == 1 ? "1 level" : std::to_string(levels) + " levels (--level 1 to " + std::to_string(levels) + ")";
+    error = "--level " + std::to_string(*options_.level) + " is past the last level: " + dir + "/levels holds " + count;
+    return false;
+  }
+  return true;
+}
+
+bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
+  const AppOptions& options = options_;
+  GameProgram* session = this;
+  if (!content_ && !Prepare(error)) return false;
 
   const std::string savePath = options.save.value_or(save::Store::DefaultPath());
   std::string storeError;
