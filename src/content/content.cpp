@@ -7,13 +7,17 @@
 #include "content/object_builder.h"
 #include "engine/core/log.h"
 #include "engine/ui/ui_resources.h"
+#include "game/level/level_start_up.h"
 
 namespace eh::content {
 
 namespace fs = std::filesystem;
 
-Content::Content(std::string assetsDir) : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_), icons_(assetsDir_) {
+Content::Content(std::string assetsDir)
+    : assetsDir_(std::move(assetsDir)), templates_(assetsDir_, registry_), icons_(assetsDir_) {
   BindAll(registry_);
+  // Levels built from this content start up, and answer core, through the level layer.
+  game::InstallLevelHooks();
   while (fs::exists(LevelPath(levelCount_ + 1))) ++levelCount_;
 }
 
@@ -31,7 +35,8 @@ int Content::LevelFor(int buildIndex) const {
 }
 
 std::unique_ptr<SceneBuilder> Content::MakeBuilder(int buildIndex) {
-  if (buildIndex == 0) return std::make_unique<LevelBuilder>(*this, LoadingScenePath(), "Loading", LevelBuilder::Kind::Loading);
+  if (buildIndex == 0)
+    return std::make_unique<LevelBuilder>(*this, LoadingScenePath(), "Loading", LevelBuilder::Kind::Loading);
   const int level = LevelFor(buildIndex);
   if (level == 0) return nullptr;
   return std::make_unique<LevelBuilder>(*this, LevelPath(level), "Level " + std::to_string(level),

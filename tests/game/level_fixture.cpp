@@ -15,8 +15,10 @@ std::string Building(const std::string& key, const std::string& type, int levels
   }
   return R"({"name": ")" + key + R"(", "components": [{"type": "Building", "buildingTitle": ")" + key +
          R"(", "buildingType": ")" + type + R"(", "levels": "./Levels", "resourceTypes": ["WOOD"],
-          "resourcePrices": [)" + prices + R"(]}],
-          "children": [{"name": "Levels", "children": [)" + models + "]}]}";
+          "resourcePrices": [)" +
+         prices + R"(]}],
+          "children": [{"name": "Levels", "children": [)" +
+         models + "]}]}";
 }
 
 // A slot named after its id; with `key`, holding the authored building of that key.
@@ -29,6 +31,11 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
          building + "]}";
 }
 }  // namespace
+
+std::string DefaultHud(const std::string& objects) {
+  if (objects.find("\"GUIController\"") != std::string::npos) return "";
+  return R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+}
 
 void LevelFixture::StartShipped() {
   const std::string assets = app::ResolveAssetsDir({});
@@ -50,11 +57,10 @@ void LevelFixture::WriteLoadingScene() {
 }
 
 std::string SmallLevel(const std::string& extraSlots, const std::string& extraObjects) {
-  const std::string slots = Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," +
-                            Slot("Firework", "Firework", "FIREWORK", 3) + "," +
-                            Slot("Sawmill", "Sawmill", "SAWMILL", 2, R"(, "buildingNeeded": "Campfire")") + "," +
-                            Slot("TURRET_Slot_1") + "," + Slot("TURRET_Slot_2", "", "", 0, R"(, "minWave": 2)") +
-                            (extraSlots.empty() ? "" : "," + extraSlots);
+  const std::string slots =
+      Slot("Campfire", "Campfire", "CAMPFIRE", 3) + "," + Slot("Firework", "Firework", "FIREWORK", 3) + "," +
+      Slot("Sawmill", "Sawmill", "SAWMILL", 2, R"(, "buildingNeeded": "Campfire")") + "," + Slot("TURRET_Slot_1") +
+      "," + Slot("TURRET_Slot_2", "", "", 0, R"(, "minWave": 2)") + (extraSlots.empty() ? "" : "," + extraSlots);
   return R"({"name": "Test level", "objects": [
     {"name": "Systems", "components": [
       {"type": "PlayerData", "timeToSave": 1},
@@ -66,7 +72,7 @@ std::string SmallLevel(const std::string& extraSlots, const std::string& extraOb
     {"name": "Chests", "children": [
       {"name": "Chest1", "components": [{"type": "Chest", "chestID": "c1", "coinsAmount": 5}]},
       {"name": "Chest2", "components": [{"type": "Chest", "chestID": "c2", "coinsAmount": 3}]}]})" +
-         (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
+         DefaultHud(extraObjects) + (extraObjects.empty() ? "" : "," + extraObjects) + "]}";
 }
 
 }  // namespace eh::test

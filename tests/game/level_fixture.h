@@ -8,9 +8,9 @@
 
 #include "content/content.h"
 #include "engine/audio/clip_library.h"
+#include "engine/core/runner.h"
 #include "engine/haptics/haptics.h"
 #include "engine/input/input.h"
-#include "engine/core/runner.h"
 #include "engine/save/store.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
@@ -22,6 +22,13 @@ namespace eh::test {
 class LevelFixture {
  public:
   LevelFixture() : store_(save::Store::Open(":memory:")) {}
+  // Plays on the save file at `path` from now on (the in-memory store is dropped).
+  void UseSaveFile(const std::string& path) {
+    runner_.reset();
+    store_.reset();
+    store_ = save::Store::Open(path);
+    ASSERT_TRUE(store_) << "cannot open " << path;
+  }
 
   TempDir& dir() { return dir_; }
   save::Store& store() { return *store_; }
@@ -34,7 +41,9 @@ class LevelFixture {
   haptics::Haptics& haptics() { return *runner_->engine().GetService<haptics::Haptics>(); }
 
   void WriteLevel(int n, const std::string& json) { dir_.Write("levels/level" + std::to_string(n) + ".json", json); }
-  void WriteTemplate(const std::string& name, const std::string& json) { dir_.Write("templates/" + name + ".json", json); }
+  void WriteTemplate(const std::string& name, const std::string& json) {
+    dir_.Write("templates/" + name + ".json", json);
+  }
 
   // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
   // so every Start has run. Content errors are left to the caller, in `levelErrors()`.
@@ -79,5 +88,9 @@ class LevelFixture {
 // buildings, a sawmill slot that waits for the campfire, two turret slots (one from wave 2),
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
+
+// Every level has a HUD: a bare one, as ", {...}" to append to a level's roots, unless
+// `objects` (the caller's own roots) bring their own GUIController.
+std::string DefaultHud(const std::string& objects);
 
 }  // namespace eh::test

@@ -6,6 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/input/input.h"
+#include "engine/physics/collider.h"
 #include "engine/render/screen.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -18,7 +19,6 @@
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/select_building_area.h"
-#include "engine/physics/collider.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
 #include "game/gathering/resource_item.h"
@@ -32,9 +32,9 @@ namespace {
 
 using game::ResourceType;
 
-constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
-constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
-constexpr double kTaskTimeout = 40;    // [s] no task runs longer
+constexpr float kLootReach = 12;     // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;     // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;  // [s] no task runs longer
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -49,9 +49,12 @@ float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)
 
 ResourceType Yield(game::ObjectType type) {
   switch (type) {
-    case game::ObjectType::TREE: return ResourceType::WOOD;
-    case game::ObjectType::ROCK: return ResourceType::STONE;
-    default: return ResourceType::ORE;
+    case game::ObjectType::TREE:
+      return ResourceType::WOOD;
+    case game::ObjectType::ROCK:
+      return ResourceType::STONE;
+    default:
+      return ResourceType::ORE;
   }
 }
 
@@ -109,8 +112,8 @@ bool Bot::Avoided(const GameObject& target, double now) const {
 }
 
 void Bot::NoteLevels(double now) {
-  const game::PlayerData& data = *game::PlayerData::playerData;
-  const std::vector<game::BuildingSlot*> slots = game::GameData::gameData->Slots();
+  const game::PlayerData& data = game::PlayerData::Get();
+  const std::vector<game::BuildingSlot*> slots = game::LevelSlots(game::GameData::Get());
   for (const auto& [key, level] : data.buildingLevels) {
     // A building placed into a slot is keyed "<slot id>_<title>": "TURRET_Slot_1 gun tower".
     std::string who = Spoken(key);
@@ -141,8 +144,7 @@ void Bot::NoteLevels(double now) {
 }
 
 bool Bot::TapTurretCard(Engine& engine) {
-  game::GUIController* gui = game::GUIController::guiController.get();
-  game::TurretPanel* panel = gui ? gui->turretPanel.get() : nullptr;
+  game::TurretPanel* panel = game::GUIController::Get().turretPanel.get();
   if (!panel || !panel->gameObject().activeInHierarchy()) return false;
   // The gun tower if it can be chosen, else the first card that can.
   ui::Button* pick = nullptr;
@@ -171,8 +173,8 @@ bool Bot::TapTurretCard(Engine& engine) {
 Bot::Task Bot::Choose(Engine& engine) {
   Scene& scene = engine.scene();
   const double now = engine.time().time;
-  game::GameData& g = *game::GameData::gameData;
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  game::GameData& g = game::GameData::Get();
+  const game::PlayerData& data = game::PlayerData::Get();
   const vec3 me = g.playerController->transform().position();
   auto task = [now](Kind kind, GameObject& target, std::string label) {
     return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
@@ -192,12 +194,13 @@ Bot::Task Bot::Choose(Engine& engine) {
   // then anything else on offer, cheapest first.
   std::vector<game::BuildingArea*> zones;
   GameObject* selectZone = nullptr;
-  for (game::BuildingSlot* slot : g.Slots()) {
+  for (game::BuildingSlot* slot : game::LevelSlots(g)) {
     if (!slot->gameObject().activeInHierarchy()) continue;
     if (GameObject* b = slot->assignedBuilding.get()) {
       auto* building = b->GetComponent<game::Building>();
       if (!building) continue;
-      game::BuildingArea* zone = building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
+      game::BuildingArea* zone =
+          building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
       if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
       if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
@@ -245,7 +248,8 @@ Bot::Task Bot::Choose(Engine& engine) {
       }
     }
     // Nothing left to gather for it now: pay what there is, then move on.
-    if (need.anyDeliverable) return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
+    if (need.anyDeliverable)
+      return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
   }
   if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
   return Task{Kind::Wait, {}, "wait", now + 1.0};
@@ -261,10 +265,10 @@ bool Bot::Run(Engine& engine, Task& task) {
   if (task.kind == Kind::Wait) return true;
   GameObject* target = task.target.get();
   if (!target || !target->activeInHierarchy()) return false;
-  game::PlayerController& pc = *game::GameData::gameData->playerController;
+  game::PlayerController& pc = *game::GameData::Get().playerController;
   const vec3 me = pc.transform().position();
   const vec3 at = target->transform().position();
-  const game::PlayerData& data = *game::PlayerData::playerData;
+  const game::PlayerData& data = game::PlayerData::Get();
 
   // Where the task is: what a person sees when they are there.
   bool there = false;
@@ -330,7 +334,7 @@ void Bot::Step(Engine& engine) {
     finger_ = std::make_unique<Finger>(*input_);
     walker_ = std::make_unique<Walker>(*finger_);
   }
-  // Nothing to do before a level has started (the loading screen).
+  // Nothing to do before a level has started (the loading screen has no level singletons).
   const bool started = data && data->resourcesBalance.size() == static_cast<size_t>(game::kResourceTypeCount);
   if (!g || !started || !g->playerController) {
     finger_->Lift();

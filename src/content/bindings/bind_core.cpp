@@ -1,21 +1,21 @@
 #include "content/bindings/bindings.h"
 #include "content/bindings/game_records.h"
 #include "content/template_library.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/render/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/game_data.h"
-#include "game/player/camera_movement.h"
-#include "game/player/player_canvas.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
+#include "game/player/camera_movement.h"
 #include "game/player/player_audio_manager.h"
+#include "game/player/player_canvas.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement.h"
-#include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/joystick_display.h"
 #include "game/ui/resource_block.h"
@@ -80,6 +80,7 @@ void BindCore(ComponentRegistry& r) {
   gd.Add("levelChests", &GameData::levelChests);
   gd.Add("fireworkBuilding", &GameData::fireworkBuilding);
   gd.Add("lockedAreas", &GameData::lockedAreas);
+  gd.Add("tutorialController", &GameData::tutorialController);
   gd.AddRule([](const GameData& g, ReadContext& c) {
     auto sixOrNone = [&](size_t n, const char* field, int want) {
       if (n != 0 && n != static_cast<size_t>(want)) {

@@ -18,4 +18,11 @@ void BindPlayer(ComponentRegistry& r);
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
 
+// The rules each subsystem asks of a whole level, beside its bindings; level_rules.cpp runs
+// them all, in this order.
+class LevelCheck;
+void CheckCoreLevel(const LevelCheck& level);
+void CheckEconomyLevel(const LevelCheck& level);
+void CheckGatheringLevel(const LevelCheck& level);
+
 }  // namespace eh::content

@@ -7,8 +7,7 @@
 namespace eh::game {
 
 void HapticPulse(Engine& engine, haptics::HapticPreset preset) {
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!data || !data->vibrations) return;
+  if (!PlayerData::Get().vibrations) return;
   if (haptics::Haptics* h = engine.GetService<haptics::Haptics>()) h->Play(preset);
 }
 

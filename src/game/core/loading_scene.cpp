@@ -14,10 +14,13 @@ void LoadingScene::Start() {
   int32_t scene = 1;
   if (save::Store* store = engine().GetService<save::Store>()) {
     save::Loaded<int32_t> saved = store->Load<int32_t>(SavingManager::kCurrentScene);
-    if (saved) {
+    if (saved && *saved >= 1) {
       scene = *saved;
+    } else if (saved) {
+      // 0 would load this scene again, for ever; a level index is 1 or more.
+      LogWarn("save key '{}' holds {}, which names no level; loading level 1", SavingManager::kCurrentScene, *saved);
     } else if (!saved.missing) {
-      LogError("save key 'currentScene' ignored: {}", saved.error);
+      LogError("save key '{}' ignored: {}", SavingManager::kCurrentScene, saved.error);
     }
   }
   LoadScene(scene);

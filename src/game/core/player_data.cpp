@@ -3,22 +3,14 @@
 #include <algorithm>
 
 #include "engine/core/engine.h"
-#include "engine/core/time.h"
 #include "engine/core/log.h"
-#include "game/core/game_data.h"
+#include "engine/core/time.h"
+#include "game/core/level_hooks.h"
 #include "game/core/saving_manager.h"
-#include "game/core/singleton.h"
-#include "game/economy/building_slot.h"
-#include "game/economy/locked_area.h"
-#include "game/economy/purchase_area_zone.h"
-#include "game/player/player_audio_manager.h"
-#include "game/player/player_canvas.h"
-#include "game/ui/gui_controller.h"
+#include "game/core/tutorial_state.h"
 
 namespace eh::game {
 namespace {
-SavingManager& Saver() { return *SavingManager::savingManager; }
-
 // Adds to one position of a paid-so-far list, made with `positions` zeros when new. A list saved
 // before its price list grew is padded, so an old save neither crashes nor loses what was paid.
 void AddPaid(save::IntList& paid, int32_t positions, int32_t position, int32_t amount) {
@@ -35,152 +27,155 @@ void PlayerData::Awake() {
 }
 
 void PlayerData::Start() {
-  if (playerData.get() == this) StartUp();
-}
-
-void PlayerData::StartUp() {
-  if (startedUp_) return;
+  if (playerData.get() != this || startedUp_) return;
   startedUp_ = true;
-  isSaved = true;
-  timerToSave = timeToSave;
-  Saver().LoadGame();
-  if (GUIController* gui = GUIController::guiController.get()) gui->Init();
-  BuildingSlotsInit();
-  LockedAreaInit();
-  if (isDebug) StartWithDebug();
+  if (auto startUp = Hooks().startUp) startUp(*this);
 }
 
 void PlayerData::FixedUpdate() {
   if (isSaved) return;
   timerToSave -= time().fixedDeltaTime;
-  if (CountdownOver(timerToSave)) {
+  if (CountdownOver(timerToSave)) SavePendingBalance();
+}
+
+void PlayerData::OnApplicationPause(bool paused) {
+  if (paused && !isSaved) SavePendingBalance();
+}
+
+void PlayerData::OnApplicationQuit() {
+  if (!isSaved) SavePendingBalance();
+}
+
+void PlayerData::SavePendingBalance() {
+  isSaved = true;
+  timerToSave = timeToSave;
+  SavingManager::Get().SaveBalance();
+}
+
+void PlayerData::SaveWithBalance(void (SavingManager::*save)()) {
+  SavingManager& saver = SavingManager::Get();
+  save::Batch batch(saver.store());
+  (saver.*save)();
+  saver.SaveBalance();
+  if (batch.Commit()) {
     isSaved = true;
     timerToSave = timeToSave;
-    Saver().SaveBalance();
   }
 }
 
 void PlayerData::BalanceChanged(ResourceType _type, int32_t _amount) {
   resourcesBalance[static_cast<size_t>(Index(_type))] += _amount;
-  if (GUIController* gui = GUIController::guiController.get()) gui->UpdateBalance(_type);
-  if (_amount >= 1) {
-    if (PlayerCanvas* canvas = playerCanvas.get()) canvas->NewResource(_type, _amount);
-    const GameData* gameData = GameData::gameData.get();
-    if (PlayerAudioManager* audio = gameData ? gameData->playerAudioManager.get() : nullptr) audio->CollectResource(_type);
-  }
+  if (auto shown = Hooks().balanceChanged) shown(_type, _amount);
   isSaved = false;
   timerToSave = timeToSave;
 }
 
 void PlayerData::AddBuildingToSlot(const std::string& _slotID, int32_t _buildingID) {
   if (!buildingSlots.emplace(_slotID, _buildingID).second) {
-    LogError("slot '{}' already holds a building; not saved", _slotID);
+    LogError("save key 'buildingSlots': slot '{}' already holds a building; not saved", _slotID);
     return;
   }
-  Saver().SaveAllBuildingSlots();
+  SavingManager::Get().SaveAllBuildingSlots();
 }
 
 void PlayerData::SetBuildingLevel(const std::string& _buildingId, int32_t _level) {
   buildingLevels[_buildingId] = _level;
-  Saver().SaveBuildingLevels();
+  SavingManager::Get().SaveBuildingLevels();
 }
 
 void PlayerData::ResourceLoaded(const std::string& _buildingTitle, int32_t _typesAmount, int32_t _type,
                                 int32_t _amount) {
   AddPaid(buildingResourcesLoaded[_buildingTitle], _typesAmount, _type, _amount);
-  Saver().SaveBuildingResourcesLoaded();
+  SaveWithBalance(&SavingManager::SaveBuildingResourcesLoaded);
 }
 
 void PlayerData::ResetLoadedResource(const std::string& _buildingTitle) {
   buildingResourcesLoaded.erase(_buildingTitle);
-  Saver().SaveBuildingResourcesLoaded();
+  SavingManager::Get().SaveBuildingResourcesLoaded();
 }
 
 void PlayerData::ResourceProduced(const std::string& _buildingTitle, int32_t _amount) {
   buildingResourcesProduced[_buildingTitle] += _amount;
-  Saver().SaveBuildingResourcesProduced();
+  SavingManager::Get().SaveBuildingResourcesProduced();
 }
 
 void PlayerData::ResetProducedResource(const std::string& _buildingTitle) {
   buildingResourcesProduced.erase(_buildingTitle);
-  Saver().SaveBuildingResourcesProduced();
+  SavingManager::Get().SaveBuildingResourcesProduced();
+}
+
+void PlayerData::ChangeStorageLoad(const std::string& _buildingTitle, int32_t _load) {
+  buildingStorageLoad[_buildingTitle] = _load;
+  SaveWithBalance(&SavingManager::SaveStorageLoad);
 }
 
 void PlayerData::LockedAreaResourceLoaded(const std::string& _areaId, int32_t _typesAmount, int32_t _type,
                                           int32_t _amount) {
   AddPaid(lockedAreaResourcesLoaded[_areaId], _typesAmount, _type, _amount);
-  Saver().SaveLockedAreaResourcesLoaded();
+  SaveWithBalance(&SavingManager::SaveLockedAreaResourcesLoaded);
 }
 
 void PlayerData::WaveComplete() {
   waveNumber += 1;
   UpdateSlots();
-  Saver().SaveWaveNumber();
-  Saver().SaveCampfireHealth();
+  SavingManager& saver = SavingManager::Get();
+  saver.SaveWaveNumber();
+  saver.SaveCampfireHealth();
 }
 
-void PlayerData::CampireHealthChanged() { Saver().SaveCampfireHealth(); }
+void PlayerData::CampireHealthChanged() { SavingManager::Get().SaveCampfireHealth(); }
 
 void PlayerData::UpdateSlots() {
-  for (BuildingSlot* slot : GameData::gameData->Slots()) {
-    if (slot->minWave <= waveNumber) slot->gameObject().SetActive(true);
-  }
+  if (auto update = Hooks().updateSlots) update(waveNumber);
 }
 
-void PlayerData::ChangeStorageLoad(const std::string& _buildingTitle, int32_t _load) {
-  buildingStorageLoad[_buildingTitle] = _load;
-  Saver().SaveStorageLoad();
-}
-
-void PlayerData::ChestOpened(const std::string& _chestID) {
+void PlayerData::ChestOpened(const std::string& _chestID, int32_t _coins) {
   openedChests.push_back(_chestID);
-  Saver().SaveChests();
+  SavingManager& saver = SavingManager::Get();
+  save::Batch batch(saver.store());
+  saver.SaveChests();
+  if (_coins > 0) {
+    chestCoins[_chestID] = _coins;
+    saver.SaveChestCoins();
+  }
+  batch.Commit();
+}
+
+void PlayerData::ChestCoinCollected(const std::string& _chestID) {
+  auto it = chestCoins.find(_chestID);
+  if (it == chestCoins.end()) return;
+  if (--it->second <= 0) chestCoins.erase(it);
+  SaveWithBalance(&SavingManager::SaveChestCoins);
 }
 
 void PlayerData::AddChestReward(int32_t _reward) {
   waveChestReward = std::max(0, waveChestReward + _reward);
-  Saver().SaveChestReward();
+  SavingManager::Get().SaveChestReward();
 }
 
 void PlayerData::UnlockArea(const std::string& _areaID) {
   unlockAreas.push_back(_areaID);
-  Saver().SaveUnlockAreas();
+  SavingManager::Get().SaveUnlockAreas();
 }
 
 void PlayerData::NextTutorialStep() {
   currentTutorialStep += 1;
-  Saver().SaveTutorial();
+  SavingManager::Get().SaveTutorial();
 }
 
 void PlayerData::StartWithDebug() {
   for (int i = 0; i < kResourceTypeCount; ++i) BalanceChanged(ResourceAt(i), 1000);
-  if (tutorialOff) currentTutorialStep = 15;
+  if (tutorialOff) currentTutorialStep = tutorial::kStepCount;
 }
 
 void PlayerData::MoveToNextLevel() {
-  SavingManager& saver = Saver();
+  SavingManager& saver = SavingManager::Get();
   saver.ClearSaves();
   int32_t current = 0;
   const int32_t next = saver.TryLoad(SavingManager::kCurrentScene, current) ? current + 1 : 2;
   saver.store().Save(SavingManager::kCurrentScene, next);
   engine().time().timeScale = 1;
   engine().LoadScene(0);
-}
-
-void PlayerData::BuildingSlotsInit() {
-  for (BuildingSlot* slot : GameData::gameData->Slots()) slot->Init();
-}
-
-void PlayerData::LockedAreaInit() {
-  for (const Ref<LockedArea>& ref : GameData::gameData->lockedAreas) {
-    LockedArea* area = ref.get();
-    if (!area) continue;
-    if (std::find(unlockAreas.begin(), unlockAreas.end(), area->areaID) != unlockAreas.end()) {
-      area->gameObject().SetActive(false);
-    } else if (PurchaseAreaZone* zone = area->purchaseAreaZone.get()) {
-      zone->Init();
-    }
-  }
 }
 
 }  // namespace eh::game

@@ -4,16 +4,49 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
-#include "game/core/game_data.h"
 #include "game/core/player_data.h"
-#include "game/core/singleton.h"
-#include "game/economy/building.h"
-#include "game/economy/building_slot.h"
-#include "game/gathering/chest.h"
 
 namespace eh::game {
 namespace {
-PlayerData& Data() { return *PlayerData::playerData; }
+PlayerData& Data() { return PlayerData::Get(); }
+
+// Every saved count (amounts, levels, waves, steps) lies in [0, kMaxCount]. The game only ever
+// adds small amounts to them, so a value in range can never overflow; one outside it is damage.
+constexpr int32_t kMaxCount = 1'000'000'000;
+
+// Brings the counts of one key into range, with one line naming the key when any was not.
+class CountRepair {
+ public:
+  explicit CountRepair(std::string_view key) : key_(key) {}
+  ~CountRepair() {
+    if (repaired_ > 0) {
+      LogWarn("save key '{}': {} value{} outside 0 to {} taken as the nearest of the two", key_, repaired_,
+              repaired_ == 1 ? "" : "s", kMaxCount);
+    }
+  }
+  void operator()(int32_t& count) {
+    const int32_t fixed = std::clamp(count, 0, kMaxCount);
+    repaired_ += fixed != count;
+    count = fixed;
+  }
+  void operator()(save::IntList& counts) {
+    for (int32_t& c : counts) (*this)(c);
+  }
+  template <class Map>
+  void operator()(Map& map) {
+    for (auto& [name, value] : map) (*this)(value);
+  }
+
+ private:
+  std::string_view key_;
+  int repaired_ = 0;
+};
+
+template <class T>
+void RepairCounts(std::string_view key, T& value) {
+  CountRepair repair(key);
+  repair(value);
+}
 }  // namespace
 
 void SavingManager::Awake() { RegisterSingleton(savingManager, *this); }
@@ -39,7 +72,9 @@ template bool SavingManager::TryLoad<int32_t>(std::string_view, int32_t&) const;
 void SavingManager::SaveBalance() { store().Save(kResourcesBalance, save::IntList(Data().resourcesBalance)); }
 void SavingManager::SaveAllBuildingSlots() { store().Save(kBuildingSlots, Data().buildingSlots); }
 void SavingManager::SaveBuildingLevels() { store().Save(kBuildingLevels, Data().buildingLevels); }
-void SavingManager::SaveBuildingResourcesLoaded() { store().Save(kBuildingResourcesLoaded, Data().buildingResourcesLoaded); }
+void SavingManager::SaveBuildingResourcesLoaded() {
+  store().Save(kBuildingResourcesLoaded, Data().buildingResourcesLoaded);
+}
 void SavingManager::SaveLockedAreaResourcesLoaded() {
   store().Save(kLockedAreaResourcesLoaded, Data().lockedAreaResourcesLoaded);
 }
@@ -49,6 +84,7 @@ void SavingManager::SaveBuildingResourcesProduced() {
 void SavingManager::SaveWaveNumber() { store().Save(kWaveNumber, Data().waveNumber); }
 void SavingManager::SaveStorageLoad() { store().Save(kBuildingStorageLoad, Data().buildingStorageLoad); }
 void SavingManager::SaveChests() { store().Save(kOpenedChests, Data().openedChests); }
+void SavingManager::SaveChestCoins() { store().Save(kChestCoins, Data().chestCoins); }
 void SavingManager::SaveChestReward() { store().Save(kWaveChestReward, Data().waveChestReward); }
 void SavingManager::SaveCampfireHealth() { store().Save(kCampfireHealth, Data().campfireHealth); }
 void SavingManager::SaveUnlockAreas() { store().Save(kUnlockAreas, Data().unlockAreas); }
@@ -61,17 +97,16 @@ void SavingManager::SaveSettings() {
 }
 
 void SavingManager::ClearSaves() {
-  for (std::string_view key : {kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingSlots, kBuildingLevels,
-                               kBuildingResourcesLoaded, kBuildingStorageLoad, kLockedAreaResourcesLoaded, kOpenedChests,
-                               kWaveChestReward, kBuildingResourcesProduced, kUnlockAreas}) {
+  for (std::string_view key :
+       {kWaveNumber, kCampfireHealth, kResourcesBalance, kBuildingSlots, kBuildingLevels, kBuildingResourcesLoaded,
+        kBuildingStorageLoad, kLockedAreaResourcesLoaded, kOpenedChests, kWaveChestReward, kBuildingResourcesProduced,
+        kUnlockAreas, kChestCoins}) {
     store().Delete(key);
   }
 }
 
-void SavingManager::LoadGame() {
-  PlayerData& d = Data();
-  GameData& g = *GameData::gameData;
-  const std::vector<BuildingSlot*> slots = g.Slots();
+void SavingManager::LoadGame(const LevelDefaults& defaults) {
+  PlayerData& d = PlayerData::Get();
 
   // 1. Settings.
   if (!TryLoad(kMusic, d.music)) d.music = true;
@@ -84,14 +119,15 @@ void SavingManager::LoadGame() {
     SaveWaveNumber();
   }
 
-  // 3. The campfire's health (its first level's health when missing, once the campfire exists).
+  // 3. The campfire's health.
   TryLoad(kCampfireHealth, d.campfireHealth);
 
   // 4. Balance: always six entries.
   save::IntList balance;
   if (TryLoad(kResourcesBalance, balance)) {
     if (balance.size() != static_cast<size_t>(kResourceTypeCount)) {
-      LogWarn("saved balance has {} entries, not {}; padded or cut to fit", balance.size(), kResourceTypeCount);
+      LogWarn("save key '{}' has {} entries, not {}; padded or cut to fit", kResourcesBalance, balance.size(),
+              kResourceTypeCount);
       balance.resize(static_cast<size_t>(kResourceTypeCount), 0);
     }
     d.resourcesBalance = balance;
@@ -103,43 +139,16 @@ void SavingManager::LoadGame() {
   // 5. Building levels; a first start lists every authored building at level 0.
   if (!TryLoad(kBuildingLevels, d.buildingLevels)) {
     d.buildingLevels.clear();
-    for (BuildingSlot* slot : slots) {
-      GameObject* building = slot->assignedBuilding.get();
-      if (!building) continue;
-      if (!d.buildingLevels.emplace(building->name(), 0).second) {
-        LogError("two authored buildings are named '{}'; the second is not listed", building->name());
+    for (const std::string& key : defaults.authoredBuildings) {
+      if (!d.buildingLevels.emplace(key, 0).second) {
+        LogError("save key '{}': two authored buildings are keyed '{}'; listed once", kBuildingLevels, key);
       }
     }
     SaveBuildingLevels();
   }
 
-  // 6. Buildings placed into slots, and the slots' visibility.
-  const bool haveSlots = TryLoad(kBuildingSlots, d.buildingSlots);
-  if (!haveSlots) d.buildingSlots.clear();
-  for (BuildingSlot* slot : slots) {
-    if (haveSlots) {
-      auto saved = d.buildingSlots.find(slot->id);
-      if (saved != d.buildingSlots.end()) {
-        const bool empty = !slot->assignedBuilding;
-        if (empty || SlotBuildingType(slot->id) == BuildingType::TURRET) {
-          if (saved->second >= 0 && static_cast<size_t>(saved->second) < g.buildingPrefabs.size() &&
-              g.buildingPrefabs[static_cast<size_t>(saved->second)]) {
-            slot->SpawnBuilding(saved->second);
-          } else {
-            LogError("slot '{}' names building template {}, which this level does not have; the slot stays as authored",
-                     slot->id, saved->second);
-          }
-        }
-      }
-    }
-    const bool tooEarly = slot->minWave > d.waveNumber;
-    bool waiting = false;
-    if (!slot->buildingNeeded.empty()) {
-      auto level = d.buildingLevels.find(slot->buildingNeeded);
-      waiting = level == d.buildingLevels.end() || level->second == 0;
-    }
-    if (tooEarly || waiting) slot->gameObject().SetActive(false);
-  }
+  // 6. Buildings placed into slots.
+  if (!TryLoad(kBuildingSlots, d.buildingSlots)) d.buildingSlots.clear();
 
   // 7. Paid-so-far lists, products and storages.
   if (!TryLoad(kBuildingResourcesLoaded, d.buildingResourcesLoaded)) d.buildingResourcesLoaded.clear();
@@ -147,22 +156,26 @@ void SavingManager::LoadGame() {
   if (!TryLoad(kBuildingStorageLoad, d.buildingStorageLoad)) d.buildingStorageLoad.clear();
   if (!TryLoad(kLockedAreaResourcesLoaded, d.lockedAreaResourcesLoaded)) d.lockedAreaResourcesLoaded.clear();
 
-  // 8. Opened level chests stay hidden.
-  if (TryLoad(kOpenedChests, d.openedChests)) {
-    for (const Ref<Chest>& ref : g.levelChests) {
-      Chest* chest = ref.get();
-      if (chest && std::find(d.openedChests.begin(), d.openedChests.end(), chest->chestID) != d.openedChests.end()) {
-        chest->gameObject().SetActive(false);
-      }
-    }
-  } else {
-    d.openedChests.clear();
-  }
+  // 8. Opened level chests.
+  if (!TryLoad(kOpenedChests, d.openedChests)) d.openedChests.clear();
+  if (!TryLoad(kChestCoins, d.chestCoins)) d.chestCoins.clear();
 
   // 9. The rest.
   if (!TryLoad(kWaveChestReward, d.waveChestReward)) d.waveChestReward = 0;
   if (!TryLoad(kUnlockAreas, d.unlockAreas)) d.unlockAreas.clear();
   if (!TryLoad(kCurrentTutorialStep, d.currentTutorialStep)) d.currentTutorialStep = 0;
+
+  // Counts out of range are repaired in memory; the file keeps them until their next save.
+  RepairCounts(kWaveNumber, d.waveNumber);
+  RepairCounts(kResourcesBalance, d.resourcesBalance);
+  RepairCounts(kBuildingLevels, d.buildingLevels);
+  RepairCounts(kBuildingResourcesLoaded, d.buildingResourcesLoaded);
+  RepairCounts(kBuildingResourcesProduced, d.buildingResourcesProduced);
+  RepairCounts(kBuildingStorageLoad, d.buildingStorageLoad);
+  RepairCounts(kLockedAreaResourcesLoaded, d.lockedAreaResourcesLoaded);
+  RepairCounts(kWaveChestReward, d.waveChestReward);
+  RepairCounts(kChestCoins, d.chestCoins);
+  RepairCounts(kCurrentTutorialStep, d.currentTutorialStep);
 }
 
 }  // namespace eh::game

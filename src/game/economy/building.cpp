@@ -5,22 +5,21 @@
 #include "engine/core/scene.h"
 #include "engine/render/particle_system.h"
 #include "game/core/game_data.h"
-#include "game/core/player_data.h"
-#include "game/economy/building_area.h"
 #include "game/core/haptic_pulse.h"
+#include "game/core/player_data.h"
+#include "game/core/tutorial_state.h"
+#include "game/economy/building_area.h"
 #include "game/economy/scale_pop.h"
-#include "game/economy/tutorial_state.h"
 
 namespace eh::game {
 namespace {
-constexpr int32_t kFireworkLaunched = 3;     // a loaded firework's launch goes past its top...
-constexpr int32_t kFireworkBuilt = 1;        // ...back to built
-constexpr int32_t kTurretZoneFromStep = 14;  // the tutorial offers turret upgrades from this step
-constexpr double kUpgradeAreaDelay = 1.0;    // [s]
+constexpr int32_t kFireworkLaunched = 3;   // a loaded firework's launch goes past its top...
+constexpr int32_t kFireworkBuilt = 1;      // ...back to built
+constexpr double kUpgradeAreaDelay = 1.0;  // [s]
 }  // namespace
 
 void Building::Init() {
-  PlayerData& data = *PlayerData::playerData;
+  PlayerData& data = PlayerData::Get();
   if (auto saved = data.buildingLevels.find(buildingTitle); saved != data.buildingLevels.end()) {
     buildingLevel = saved->second;
   } else {
@@ -43,13 +42,13 @@ void Building::Upgrade() {
   BuildingArea* up = upgradeArea.get();
   if (up) up->gameObject().SetActive(false);
   const int32_t before = buildingLevel;
-  if (before == 0) GameData::gameData->CheckSlotsToUnlock(buildingTitle);
+  if (before == 0) GameData::Get().CheckSlotsToUnlock(buildingTitle);
 
   buildingLevel = before + 1;
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
 
-  PlayerData& data = *PlayerData::playerData;
+  PlayerData& data = PlayerData::Get();
   data.SetBuildingLevel(buildingTitle, buildingLevel);
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
@@ -62,7 +61,7 @@ void Building::Upgrade() {
 
 void Building::Downgrade() {
   if (buildingLevel >= 2) buildingLevel -= 1;
-  PlayerData& data = *PlayerData::playerData;
+  PlayerData& data = PlayerData::Get();
   data.SetBuildingLevel(buildingTitle, buildingLevel);
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
@@ -75,8 +74,8 @@ Routine Building::ShowUpgradeAreaDelay() {
   BuildingArea* up = upgradeArea.get();
   if (!up) co_return;
   up->Init();
-  const bool tutorialHoldsIt = TutorialRunning() && buildingType == BuildingType::TURRET &&
-                               PlayerData::playerData->currentTutorialStep < kTurretZoneFromStep;
+  const bool tutorialHoldsIt =
+      tutorial::Running() && buildingType == BuildingType::TURRET && tutorial::Step() < tutorial::kTurretUpgradesFrom;
   if (buildingLevel < LevelCount() - 1 && !tutorialHoldsIt) {
     up->gameObject().SetActive(true);
     ScalePop(up->transform());
@@ -102,7 +101,7 @@ const LevelPrices* Building::CurrentPrices() const {
 }
 
 void Building::SpawnLevelUpEffect() {
-  const GameData& registry = *GameData::gameData;
+  const GameData& registry = GameData::Get();
   if (!registry.levelUpParticles) return;
   GameObject& effect = scene().Instantiate(*registry.levelUpParticles, transform().position(), quat(1, 0, 0, 0));
   // Gone once its last particle has lived out its longest life.

@@ -29,15 +29,15 @@ DeliveryZone::PriceList BuildingArea::Price() const {
 
 const save::IntList* BuildingArea::PaidSoFar() const {
   const Building* b = building.get();
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!b || !data) return nullptr;
-  auto it = data->buildingResourcesLoaded.find(b->buildingTitle);
-  return it == data->buildingResourcesLoaded.end() ? nullptr : &it->second;
+  if (!b) return nullptr;
+  const save::IntListMap& paid = PlayerData::Get().buildingResourcesLoaded;
+  auto it = paid.find(b->buildingTitle);
+  return it == paid.end() ? nullptr : &it->second;
 }
 
 void BuildingArea::RecordPayment(int32_t _positions, int32_t _index, int32_t _amount) {
   if (const Building* b = building.get())
-    PlayerData::playerData->ResourceLoaded(b->buildingTitle, _positions, _index, _amount);
+    PlayerData::Get().ResourceLoaded(b->buildingTitle, _positions, _index, _amount);
 }
 
 void BuildingArea::Complete() {

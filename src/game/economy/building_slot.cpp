@@ -8,6 +8,16 @@
 
 namespace eh::game {
 
+std::vector<BuildingSlot*> LevelSlots(const GameData& gameData) {
+  std::vector<BuildingSlot*> out;
+  if (GameObject* parent = gameData.buildingSlots.get()) {
+    for (Transform* child : parent->transform().children()) {
+      if (auto* slot = child->gameObject().GetComponent<BuildingSlot>()) out.push_back(slot);
+    }
+  }
+  return out;
+}
+
 void BuildingSlot::Init() {
   GameObject* building = assignedBuilding.get();
   if (GameObject* zone = selectBuildingArea.get()) zone->SetActive(building == nullptr);
@@ -25,11 +35,11 @@ void BuildingSlot::AssignBuilding(const PrefabRef& _building) {
     return;
   }
   b->Init();
-  PlayerData::playerData->AddBuildingToSlot(id, b->gamedataID);
+  PlayerData::Get().AddBuildingToSlot(id, b->gamedataID);
 }
 
 void BuildingSlot::SpawnBuilding(int32_t _id) {
-  const PrefabRef& prefab = GameData::gameData->buildingPrefabs.at(static_cast<size_t>(_id));
+  const PrefabRef& prefab = GameData::Get().buildingPrefabs.at(static_cast<size_t>(_id));
   Place(*prefab);
 }
 

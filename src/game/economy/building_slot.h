@@ -10,6 +10,8 @@
 
 namespace eh::game {
 
+class GameData;
+
 class BuildingSlot : public Component {
  public:
   std::string id;                         // slot id: key in "buildingSlots", prefix of placed keys
@@ -32,5 +34,9 @@ class BuildingSlot : public Component {
   // Places a copy of `prefab` as the slot's building and prefixes its key.
   GameObject& Place(const Prefab& prefab);
 };
+
+// The level's slot list: the BuildingSlot of every child of GameData's `buildingSlots`, in child
+// order, inactive ones included.
+std::vector<BuildingSlot*> LevelSlots(const GameData& gameData);
 
 }  // namespace eh::game

@@ -10,9 +10,9 @@
 #include "engine/physics/collider.h"
 #include "engine/tween/transform_tweens.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/resource_item_small.h"
 #include "game/player/player_controller.h"
 
@@ -39,6 +39,12 @@ void ClearLabels(Scene& scene, Transform& wrapper) {
 }  // namespace
 
 void DeliveryZone::FixedUpdate() {
+  // A zone that found its price already paid (its last items were in flight when the game
+  // ended) completes the first time it is in play, since no landing will come to do it.
+  if (owedNothing_) {
+    owedNothing_ = false;
+    Complete();
+  }
   audio::AudioSource* sound = audioSource.get();
   if (!sound || !sound->isPlaying()) return;
   timeToStopSound -= time().fixedDeltaTime;
@@ -87,8 +93,7 @@ void DeliveryZone::Init() {
   resourceLeft.clear();
   const PriceList price = Price();
   const save::IntList* paid = PaidSoFar();
-  const GameData* data = GameData::gameData.get();
-  const PrefabRef label = data ? data->buildingAreaResourceItem : nullptr;
+  const PrefabRef label = GameData::Get().buildingAreaResourceItem;
   for (size_t i = 0; i < price.types.size(); ++i) {
     const int32_t owed = i < price.amounts.size() ? price.amounts[i] : 0;
     const int32_t remainder = owed - (paid && i < paid->size() ? (*paid)[i] : 0);
@@ -98,12 +103,13 @@ void DeliveryZone::Init() {
     GameObject& copy = scene().Instantiate(*label, &wrapper->transform());
     if (auto* item = copy.GetComponent<BuildingAreaResourceItem>()) item->Set(price.types[i], remainder);
   }
+  owedNothing_ = !resourceLeft.empty() &&
+                 std::all_of(resourceLeft.begin(), resourceLeft.end(), [](int32_t left) { return left <= 0; });
 }
 
 bool DeliveryZone::CanTake(size_t index, ResourceType type) const {
-  const PlayerData* data = PlayerData::playerData.get();
-  return index < resourceLeft.size() && resourceLeft[index] > 0 && data &&
-         data->resourcesBalance[static_cast<size_t>(Index(type))] > 0 && isPlayerInside;
+  return index < resourceLeft.size() && resourceLeft[index] > 0 &&
+         PlayerData::Get().resourcesBalance[static_cast<size_t>(Index(type))] > 0 && isPlayerInside;
 }
 
 Routine DeliveryZone::TakeResources() {
@@ -120,8 +126,8 @@ Routine DeliveryZone::TakeResources() {
 }
 
 void DeliveryZone::Launch(size_t index, ResourceType type) {
-  PlayerData& data = *PlayerData::playerData;
-  const GameData& registry = *GameData::gameData;
+  PlayerData& data = PlayerData::Get();
+  const GameData& registry = GameData::Get();
   const auto slot = static_cast<size_t>(Index(type));
   const PrefabRef prefab =
       slot < registry.resourcesSmallItemPrefabs.size() ? registry.resourcesSmallItemPrefabs[slot] : nullptr;

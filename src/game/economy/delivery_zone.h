@@ -52,14 +52,16 @@ class DeliveryZone : public Component {
   Ref<audio::AudioSource> audioSource;     // authored; the delivery sound
   float timeToStopSound = 0;               // [s] the sound stops when this runs out
 
-  // The delivery sound's countdown.
+  // The delivery sound's countdown; a zone initialised with nothing owed completes here.
   void FixedUpdate() override;
   // The player stepping in starts the delivery; a small item landing is counted.
   void OnTriggerEnter(Collider& other) override;
   // The player stepping out stops the delivery (items in flight still land and count).
   void OnTriggerExit(Collider& other) override;
 
-  // Rebuilds the labels and `resourceLeft` from the price list and the paid-so-far list.
+  // Rebuilds the labels and `resourceLeft` from the price list and the paid-so-far list. When
+  // the paid-so-far list already covers the price, the zone completes at its first fixed step
+  // in play.
   void Init();
   // The delivery routine, started on the player's entry.
   Routine TakeResources();
@@ -96,6 +98,7 @@ class DeliveryZone : public Component {
   const Rules& rules_;
   tween::Tween modelScale_;  // the entry or exit scale of the model
   bool warnedNoItem_ = false;
+  bool owedNothing_ = false;  // Init found the price paid: complete once in play
 };
 
 }  // namespace eh::game

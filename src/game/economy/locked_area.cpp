@@ -19,7 +19,7 @@ constexpr float kSinkFor = 0.5f;
 }  // namespace
 
 void LockedArea::AreaUnlocked() {
-  PlayerData::playerData->UnlockArea(areaID);
+  PlayerData::Get().UnlockArea(areaID);
   StartRoutine(UnlockAnim());
 }
 

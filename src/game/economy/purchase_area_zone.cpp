@@ -13,10 +13,10 @@ DeliveryZone::PriceList PurchaseAreaZone::Price() const {
 
 const save::IntList* PurchaseAreaZone::PaidSoFar() const {
   const LockedArea* area = lockedArea.get();
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!area || !data) return nullptr;
-  auto it = data->lockedAreaResourcesLoaded.find(area->areaID);
-  return it == data->lockedAreaResourcesLoaded.end() ? nullptr : &it->second;
+  if (!area) return nullptr;
+  const save::IntListMap& paid = PlayerData::Get().lockedAreaResourcesLoaded;
+  auto it = paid.find(area->areaID);
+  return it == paid.end() ? nullptr : &it->second;
 }
 
 void PurchaseAreaZone::UnlockArea() {
@@ -25,7 +25,7 @@ void PurchaseAreaZone::UnlockArea() {
 
 void PurchaseAreaZone::RecordPayment(int32_t _positions, int32_t _index, int32_t _amount) {
   if (const LockedArea* area = lockedArea.get()) {
-    PlayerData::playerData->LockedAreaResourceLoaded(area->areaID, _positions, _index, _amount);
+    PlayerData::Get().LockedAreaResourceLoaded(area->areaID, _positions, _index, _amount);
   }
 }
 

@@ -12,7 +12,7 @@ void SelectBuildingArea::FixedUpdate() {
   const PlayerController* player = playerController.get();
   if (!player || player->isMoving) return;
   playerController.Reset();
-  if (GUIController* gui = GUIController::guiController.get()) gui->ShowTurretPanel(this);
+  GUIController::Get().ShowTurretPanel(this);
 }
 
 void SelectBuildingArea::OnTriggerEnter(Collider& other) {

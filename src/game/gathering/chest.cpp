@@ -14,6 +14,7 @@
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/gathering/loot_throw.h"
+#include "game/gathering/resource_item.h"
 
 namespace eh::game {
 namespace {
@@ -49,12 +50,9 @@ Routine Chest::Die() {
   // Each step waits for its time since the opening, so frame-long waits do not add up.
   const double openedAt = time().time;
   auto since = [&] { return static_cast<float>(time().time - openedAt); };
-  if (!chestID.empty()) {
-    if (PlayerData* data = PlayerData::playerData.get()) data->ChestOpened(chestID);
-  }
+  if (!chestID.empty()) PlayerData::Get().ChestOpened(chestID, coinsAmount);
   co_await Wait(kSoundAt - since());
-  const PlayerData* data = PlayerData::playerData.get();
-  if (data && data->sound) {
+  if (PlayerData::Get().sound) {
     if (audio::AudioSource* source = audioSource.get()) source->Play();
     HapticPulse(engine(), haptics::HapticPreset::MediumImpact);  // with sound only, and vibration on
   }
@@ -69,15 +67,19 @@ Routine Chest::Die() {
 void Chest::SpawnCoins() {
   int32_t coins = coinsAmount;
   if (chestID.empty()) {
-    const PlayerData* data = PlayerData::playerData.get();
-    coins = data ? data->waveChestReward : 0;
+    coins = PlayerData::Get().waveChestReward;
     // The wave controller clears the pending reward and marks the wave bar's chest here once
     // the waves exist.
   }
+  ThrowCoins(coins);
+}
+
+void Chest::ThrowOutLeftCoins(int32_t _coins) { ThrowCoins(_coins); }
+
+void Chest::ThrowCoins(int32_t coins) {
   if (coins <= 0) return;
-  const GameData* registry = GameData::gameData.get();
-  const Prefab* coin =
-      registry && !registry->lootResourcePrefabs.empty() ? registry->lootResourcePrefabs[0].get() : nullptr;
+  const GameData& registry = GameData::Get();
+  const Prefab* coin = registry.lootResourcePrefabs.empty() ? nullptr : registry.lootResourcePrefabs[0].get();
   if (!coin) {
     LogError("chest '{}' has {} coins to throw out, but GameData lists no gold loot template (lootResourcePrefabs[0])",
              gameObject().name(), coins);
@@ -87,7 +89,8 @@ void Chest::SpawnCoins() {
   for (int32_t i = 0; i < coins; ++i) {
     const vec3 to = RandomLandingPoint(random(), from);
     const float height = random().Range(kCoinJumpMinHeight, kCoinJumpMaxHeight);
-    ThrowOut(scene(), *coin, from, to, height, kCoinJumpDuration);
+    GameObject& thrown = ThrowOut(scene(), *coin, from, to, height, kCoinJumpDuration);
+    if (auto* item = thrown.GetComponent<ResourceItem>()) item->chestID = chestID;
   }
 }
 

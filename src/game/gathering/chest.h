@@ -35,12 +35,17 @@ class Chest : public Component, public anim::AnimationEventReceiver {
   // Throws out the reward as coins (copies of the gold loot template of GameData). Called by
   // the opening clip.
   void SpawnCoins();
+  // Throws out again, from where the chest stood, the coins of a level chest opened in an
+  // earlier run and not picked up then (the chest itself stays hidden).
+  void ThrowOutLeftCoins(int32_t _coins);
   void SetReward(int32_t _reward) { coinsAmount = _reward; }
 
   // The opening's timeline after the animation has started.
   Routine Die();
 
  private:
+  void ThrowCoins(int32_t coins);
+
   bool opened_ = false;
 };
 

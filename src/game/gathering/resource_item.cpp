@@ -23,8 +23,7 @@ void ResourceItem::Awake() {
 void ResourceItem::OnEnable() {
   audioSource = GetComponent<audio::AudioSource>();
   if (audio::AudioSource* source = audioSource.get()) {
-    const PlayerData* data = PlayerData::playerData.get();
-    source->SetEnabled(data && data->sound);
+    source->SetEnabled(PlayerData::Get().sound);
   }
   if (resourceType == ResourceType::WOOD || resourceType == ResourceType::STONE) {
     HapticPulse(engine(), haptics::HapticPreset::LightImpact);
@@ -42,7 +41,9 @@ void ResourceItem::Update() {
   speed += kFlightAcceleration * dt;
   if (glm::distance(goal, transform().position()) > kCollectDistance) return;
   scene().Destroy(gameObject());
-  if (PlayerData* data = PlayerData::playerData.get()) data->BalanceChanged(resourceType, amount);
+  PlayerData& data = PlayerData::Get();
+  data.BalanceChanged(resourceType, amount);
+  if (!chestID.empty()) data.ChestCoinCollected(chestID);
   HapticPulse(engine(), haptics::HapticPreset::Selection);
 }
 

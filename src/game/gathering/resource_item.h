@@ -26,6 +26,7 @@ class ResourceItem : public Component {
   Ref<audio::AudioSource> audioSource;  // the item's own source, if it has one (found when active)
   audio::ClipPtr landedSound;           // authored; nothing plays it
   Ref<GameObject> target;               // the player, once it has met the item
+  std::string chestID;                  // set on a coin a level chest threw out: its pickup is saved
 
   // The pickup collider goes off at once.
   void Awake() override;

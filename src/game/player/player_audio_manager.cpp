@@ -11,9 +11,8 @@ void PlayerAudioManager::CollectResource(ResourceType _type) {
 void PlayerAudioManager::GetDamage() { PlayClip(getDamage); }
 
 void PlayerAudioManager::PlayClip(const audio::ClipPtr& clip) {
-  const PlayerData* data = PlayerData::playerData.get();
   audio::AudioSource* source = audioSource.get();
-  if (!data || !data->sound || !source) return;
+  if (!source || !PlayerData::Get().sound) return;
   source->clip = clip;
   source->Play();
 }

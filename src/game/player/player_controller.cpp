@@ -180,11 +180,9 @@ void PlayerController::RemoveTarget(const Ref<GameObject>& _target) {
 
 void PlayerController::GetDamage(float _damage) {
   if (health <= 0) return;
-  if (const GameData* data = GameData::gameData.get()) {
-    if (render::Camera* camera = data->mainCamera.get()) {
-      tween::ShakeRotation(camera->transform(), kHitShakeDuration, kHitShakeStrength, kHitShakeVibrato,
-                           kHitShakeRandomness, true, tween::ShakeRandomness::Full);
-    }
+  if (render::Camera* camera = GameData::Get().mainCamera.get()) {
+    tween::ShakeRotation(camera->transform(), kHitShakeDuration, kHitShakeStrength, kHitShakeVibrato,
+                         kHitShakeRandomness, true, tween::ShakeRandomness::Full);
   }
   health -= _damage;
   if (PlayerAudioManager* audio = audioManager.get()) audio->GetDamage();

@@ -1,11 +1,10 @@
 #include "game/ui/gui_controller.h"
 
 #include "engine/core/engine.h"
-
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/core/singleton.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/select_building_area.h"
 #include "game/player/camera_movement.h"
 #include "game/ui/resource_block.h"
@@ -27,7 +26,7 @@ void GUIController::UpdateBalance(ResourceType _resourceType) {
   const auto index = static_cast<size_t>(Index(_resourceType));
   if (!block || index >= block->transform().childCount()) return;
   GameObject& entry = block->transform().GetChild(index).gameObject();
-  const int32_t amount = PlayerData::playerData->resourcesBalance[index];
+  const int32_t amount = PlayerData::Get().resourcesBalance[index];
   if (amount <= 0) {
     entry.SetActive(false);
     return;
@@ -37,14 +36,14 @@ void GUIController::UpdateBalance(ResourceType _resourceType) {
 }
 
 void GUIController::CheatResources() {
-  for (int i = 0; i < kResourceTypeCount; ++i) PlayerData::playerData->BalanceChanged(ResourceAt(i), 100);
+  for (int i = 0; i < kResourceTypeCount; ++i) PlayerData::Get().BalanceChanged(ResourceAt(i), 100);
 }
 
 void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
-  if (GameData* registry = GameData::gameData.get()) {
-    if (CameraMovement* camera = registry->cameraMovement.get(); camera && _area) camera->MoveToTarget(_area->cameraTarget);
-    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(false);
-  }
+  const GameData& registry = GameData::Get();
+  if (CameraMovement* camera = registry.cameraMovement.get(); camera && _area)
+    camera->MoveToTarget(_area->cameraTarget);
+  if (GameObject* onTop = registry.onTopCamera.get()) onTop->SetActive(false);
   currentSelectBuildingArea = _area;
   if (TurretPanel* panel = turretPanel.get()) {
     panel->Refresh();
@@ -60,10 +59,9 @@ void GUIController::ShowTurretPanel(SelectBuildingArea* _area) {
 }
 
 void GUIController::CloseTurretPanel() {
-  if (GameData* registry = GameData::gameData.get()) {
-    if (CameraMovement* camera = registry->cameraMovement.get()) camera->BackToPlayer();
-    if (GameObject* onTop = registry->onTopCamera.get()) onTop->SetActive(true);
-  }
+  const GameData& registry = GameData::Get();
+  if (CameraMovement* camera = registry.cameraMovement.get()) camera->BackToPlayer();
+  if (GameObject* onTop = registry.onTopCamera.get()) onTop->SetActive(true);
   currentSelectBuildingArea.Reset();
   if (TurretPanel* panel = turretPanel.get()) panel->gameObject().SetActive(false);
   closePanelOnBack_.Reset();

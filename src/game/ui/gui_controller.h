@@ -4,6 +4,7 @@
 #include "engine/core/game_object.h"
 #include "engine/input/input.h"
 #include "game/core/enums.h"
+#include "game/core/singleton.h"
 
 namespace eh::game {
 
@@ -13,6 +14,8 @@ class TurretPanel;
 class GUIController : public Component {
  public:
   static inline Ref<GUIController> guiController;
+  // The level's HUD.
+  static GUIController& Get() { return CheckedSingleton(guiController, "GUIController"); }
 
   Ref<GameObject> resourcesBlock;  // child i is the ResourceBlock of resource i
   Ref<TurretPanel> turretPanel;
@@ -33,6 +36,7 @@ class GUIController : public Component {
   void ShowTurretPanel(SelectBuildingArea* _area);
   // Closes the panel; the camera flies back to the player.
   void CloseTurretPanel();
+
  private:
   input::ActionBinding closePanelOnBack_;  // Escape or the back button closes the open panel
 };

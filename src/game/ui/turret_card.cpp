@@ -7,9 +7,9 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_resources.h"
 #include "game/core/game_data.h"
+#include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
-#include "game/core/haptic_pulse.h"
 #include "game/economy/select_building_area.h"
 #include "game/ui/gui_controller.h"
 
@@ -30,7 +30,7 @@ void Show(const Ref<GameObject>& object, bool shown) {
 // The card is chosen only once the building it needs has been built.
 bool Unlocked(const TurretData& card) {
   if (card.buildingNeeded.empty()) return true;
-  const auto& levels = PlayerData::playerData->buildingLevels;
+  const auto& levels = PlayerData::Get().buildingLevels;
   auto it = levels.find(card.buildingNeeded);
   return it != levels.end() && it->second >= 1;
 }
@@ -48,7 +48,7 @@ void TurretCard::Awake() {
 void TurretCard::Init(const TurretData& _turretData) {
   if (ui::Text* t = title.get()) t->SetText(_turretData.title);
   ShowIcon(image.get(), _turretData.image, engine());
-  const GameData& registry = *GameData::gameData;
+  const GameData& registry = GameData::Get();
   const auto kind = static_cast<size_t>(_turretData.turretType);
   ShowIcon(typeIcon.get(), kind < registry.turretTypeIcons.size() ? registry.turretTypeIcons[kind] : "", engine());
   if (ui::Image* b = background.get()) b->SetColor(_turretData.backgroundColor);
@@ -83,10 +83,9 @@ void TurretCard::Init(const TurretData& _turretData) {
 }
 
 void TurretCard::Select() {
-  GUIController* gui = GUIController::guiController.get();
-  if (!gui) return;
-  if (SelectBuildingArea* area = gui->currentSelectBuildingArea.get()) area->AssignBuilding(prefab);
-  gui->CloseTurretPanel();
+  GUIController& gui = GUIController::Get();
+  if (SelectBuildingArea* area = gui.currentSelectBuildingArea.get()) area->AssignBuilding(prefab);
+  gui.CloseTurretPanel();
   HapticPulse(engine(), haptics::HapticPreset::LightImpact);
 }
 

@@ -3,23 +3,19 @@
 #include "engine/anim/animator.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
-#include "game/economy/tutorial_state.h"
+#include "game/core/tutorial_state.h"
 #include "game/ui/turret_card.h"
 
 namespace eh::game {
-namespace {
-constexpr int32_t kAnimatedBeforeStep = 12;  // the tutorial points at the panel until this step
-}  // namespace
-
 void TurretPanel::Refresh() {
-  const auto& cards = GameData::gameData->turretsList;
+  const auto& cards = GameData::Get().turretsList;
   for (size_t i = 0; i < turretCards.size() && i < cards.size(); ++i) {
     TurretCard* card = turretCards[i].get();
     if (card && cards[i]) card->Init(*cards[i]);
   }
   anim::Animator* a = animator.get();
   if (!a) return;
-  if (TutorialRunning() && PlayerData::playerData->currentTutorialStep < kAnimatedBeforeStep) {
+  if (tutorial::Running() && tutorial::Step() < tutorial::kPanelHintBefore) {
     a->SetEnabled(true);
     a->Rebind();
   } else {

@@ -61,6 +61,17 @@ TEST_F(ProgressionTest, CurrentSceneKeepsCountingPastTheLastLevel) {
   EXPECT_EQ(content().LevelFor(1), 1);
 }
 
+TEST_F(ProgressionTest, AStoredSceneThatNamesNoLevelLoadsLevelOneWithAWarning) {
+  for (int32_t stored : {0, -4}) {
+    SCOPED_TRACE(stored);
+    store().Save("currentScene", stored);
+    LogCapture log;
+    StartThroughLoadingScene();
+    EXPECT_EQ(scene().buildIndex(), 1) << "0 would load the loading scene for ever";
+    EXPECT_EQ(log.Count("save key 'currentScene'", LogLevel::Warn), 1);
+  }
+}
+
 TEST_F(ProgressionTest, RestartInTheMiddleOfALevelReopensItWithItsProgress) {
   store().Save("currentScene", 3);
   StartThroughLoadingScene();

@@ -31,6 +31,17 @@ TEST_F(PlayerDataTest, BalanceIsSavedOnceItHasBeenQuietForTimeToSave) {
   EXPECT_FLOAT_EQ(data().timerToSave, data().timeToSave);
 }
 
+TEST_F(PlayerDataTest, AWaitingBalanceIsWrittenWhenTheAppPausesOrQuits) {
+  data().BalanceChanged(ResourceType::WOOD, 2);
+  runner().engine().ApplicationPause(true);
+  EXPECT_EQ(SavedBalance()[1], 2) << "a paused app may be killed without another word";
+  EXPECT_TRUE(data().isSaved);
+  runner().engine().ApplicationPause(false);
+  data().BalanceChanged(ResourceType::WOOD, 3);
+  runner().engine().ApplicationQuit();
+  EXPECT_EQ(SavedBalance()[1], 5);
+}
+
 TEST_F(PlayerDataTest, PausedGameHoldsTheBalanceSave) {
   data().BalanceChanged(ResourceType::STONE, 2);
   runner().time().timeScale = 0;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "game/economy/building.h"
 #include "game/economy/building_slot.h"
 #include "game/gathering/chest.h"
@@ -77,7 +79,7 @@ TEST_F(SavingTest, RestartContinuesFromTheLastWrites) {
   data().SetBuildingLevel("Campfire", 1);
   data().ChestOpened("c1");
   runner().Advance(1.0);  // the balance save
-  Start(1);  // the game is started again on the same store
+  Start(1);               // the game is started again on the same store
   EXPECT_EQ(data().resourcesBalance, (ResourceList{0, 4, 0, 0, 0, 0}));
   EXPECT_EQ(data().buildingLevels.at("Campfire"), 1);
   EXPECT_FALSE(scene().Find("Chests/Chest1")->activeSelf());
@@ -96,8 +98,8 @@ TEST_F(SavingTest, ClearSavesKeepsSettingsTutorialStepAndCurrentScene) {
   SavingManager::savingManager->ClearSaves();
   for (const char* key : kAllKeys) {
     const std::string k = key;
-    const bool kept = k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" ||
-                      k == "currentScene";
+    const bool kept =
+        k == "music" || k == "sound" || k == "vibrations" || k == "currentTutorialStep" || k == "currentScene";
     EXPECT_EQ(store().Exists(key), kept) << key;
   }
 }
@@ -177,7 +179,7 @@ TEST_F(SavingTest, StoredBalanceIsPaddedOrCutToSixEntries) {
     LogCapture log;
     StartChecked();
     EXPECT_EQ(data().resourcesBalance, c.loaded);
-    EXPECT_EQ(log.Count("balance", LogLevel::Warn), 1);
+    EXPECT_EQ(log.Count("save key 'resourcesBalance'", LogLevel::Warn), 1) << "the line names the key";
   }
 }
 
@@ -193,6 +195,40 @@ TEST_F(SavingTest, CheckSlotsToUnlockRevealsWaitingSlotsAfterTheirFlight) {
   EXPECT_TRUE(sawmill.activeSelf());
   EXPECT_FALSE(sawmill.GetComponent<BuildingSlot>()->selectBuildingArea->activeSelf())
       << "the revealed slot was initialised: its building shows, its select zone does not";
+}
+
+}  // namespace
+}  // namespace eh::game
+
+namespace eh::game {
+namespace {
+
+TEST_F(SavingTest, CountsOutsideTheirRangeAreRepairedAtLoadNamingTheKey) {
+  constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
+  constexpr int32_t kMax = std::numeric_limits<int32_t>::max();
+  store().Save("resourcesBalance", save::IntList{kMin, 4, kMax, -1, 0, 0});
+  store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {kMin}}});
+  store().Save("lockedAreaResourcesLoaded", save::IntListMap{{"Yard", {-3, 2}}});
+  store().Save("buildingStorageLoad", save::IntMap{{"Campfire", -7}});
+  store().Save("buildingResourcesProduced", save::IntMap{{"Sawmill", kMax}});
+  store().Save("waveChestReward", kMin);
+  store().Save("waveNumber", -2);
+  LogCapture log;
+  StartChecked();
+  EXPECT_EQ(data().resourcesBalance, (ResourceList{0, 4, 1'000'000'000, 0, 0, 0}));
+  EXPECT_EQ(data().buildingResourcesLoaded.at("Campfire"), save::IntList{0});
+  EXPECT_EQ(data().lockedAreaResourcesLoaded.at("Yard"), (save::IntList{0, 2}));
+  EXPECT_EQ(data().buildingStorageLoad.at("Campfire"), 0);
+  EXPECT_EQ(data().buildingResourcesProduced.at("Sawmill"), 1'000'000'000);
+  EXPECT_EQ(data().waveChestReward, 0);
+  EXPECT_EQ(data().waveNumber, 0);
+  for (const char* key : {"resourcesBalance", "buildingResourcesLoaded", "lockedAreaResourcesLoaded",
+                          "buildingStorageLoad", "buildingResourcesProduced", "waveChestReward", "waveNumber"}) {
+    EXPECT_EQ(log.Count(Format("save key '{}'", key), LogLevel::Warn), 1) << key;
+  }
+  // What the player does next no longer overflows (the sanitizer build checks the sums).
+  data().BalanceChanged(ResourceType::STONE, 5);
+  EXPECT_EQ(data().resourcesBalance[2], 1'000'000'005);
 }
 
 }  // namespace

@@ -170,17 +170,16 @@ TEST_F(BuildingAreaTest, StoppingInsideAfterWalkingInStartsTheDelivery) {
   EXPECT_EQ(fire().buildingLevel, 1) << "the same visit goes on once the player stops";
 }
 
-TEST_F(BuildingAreaTest, AnItemOfAnotherResourceIsDroppedWithoutCompletingAPaidZone) {
-  // Everything was paid before a restart, but the landing that would complete it never came.
-  store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {3}}});
+TEST_F(BuildingAreaTest, AnItemOfAnotherResourceIsDroppedWithoutCountingOrCompleting) {
+  store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {2}}});
   StartLevel(CampfireWood("[3]"));
-  ASSERT_EQ(Labels(zone()), std::vector<std::string>{"-"});
+  ASSERT_EQ(Labels(zone()), std::vector<std::string>{Tag(ResourceType::WOOD, 1)});
   const PrefabRef ore = gameData().resourcesSmallItemPrefabs[Index(ResourceType::ORE)];
   const Ref<GameObject> item(scene().Instantiate(*ore, vec3(0, 0.3f, 0), quat(1, 0, 0, 0)));
   runner().Frames(2);
   EXPECT_FALSE(item) << "landed and destroyed at once, long before its flight would end";
-  EXPECT_EQ(fire().buildingLevel, 0) << "no completion test for a foreign item";
-  EXPECT_EQ(Labels(zone()), std::vector<std::string>{"-"});
+  EXPECT_EQ(fire().buildingLevel, 0);
+  EXPECT_EQ(Labels(zone()), std::vector<std::string>{Tag(ResourceType::WOOD, 1)});
 }
 
 TEST_F(BuildingAreaTest, ARestartRebuildsTheLabelsFromWhatWasPaid) {

@@ -105,6 +105,32 @@ TEST_P(ZoneKinds, ALandingPunchesTheModelAroundItsSize) {
   EXPECT_EQ(model.localScale(), vec3(1));
 }
 
+TEST_P(ZoneKinds, EachPaymentIsSavedWithTheBalanceItLeft) {
+  PlacePlayer(inZone());
+  NextLaunch();
+  NextLaunch();
+  // A restart now, well inside the balance's quiet time: nothing may be both paid and carried.
+  Restart();
+  EXPECT_EQ(Balance(ResourceType::WOOD), 3);
+  EXPECT_EQ(paid(), save::IntList{2});
+}
+
+TEST_P(ZoneKinds, AZoneFoundPaidAtStartCompletes) {
+  // The last item was in flight when the game ended: the paid list covers the price.
+  if (GetParam().purchase) {
+    store().Save("lockedAreaResourcesLoaded", save::IntListMap{{"Yard", {3}}});
+  } else {
+    store().Save("buildingResourcesLoaded", save::IntListMap{{"Campfire", {3}}});
+  }
+  Restart();
+  runner().Frame();
+  if (GetParam().purchase) {
+    EXPECT_EQ(data().unlockAreas, save::StringList{"Yard"});
+  } else {
+    EXPECT_EQ(building("Campfire", "Campfire").buildingLevel, 1);
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Kinds, ZoneKinds,
                          ::testing::Values(ZoneKind{"BuildingArea", false, 0.1, true},
                                            ZoneKind{"PurchaseAreaZone", true, 0.05, false}),

@@ -120,7 +120,7 @@ struct EconomyFixture : ::testing::Test, LevelFixture {
                       R"(}]},
       {"name": "Player", "template": "test/player", "position": [0, 0, -20]},
       {"name": "Slots", "children": [)" +
-                      allSlots + "]}" + (objects.empty() ? "" : "," + objects) + "]}");
+                      allSlots + "]}" + DefaultHud(objects) + (objects.empty() ? "" : "," + objects) + "]}");
   }
   void StartLevel(const std::string& slots, const std::string& objects = "", const std::string& gameData = "") {
     WriteEconomyLevel(slots, objects, gameData);

@@ -42,6 +42,38 @@ TEST_F(ChestFixture, WalkingIntoALevelChestOpensItOnceAndItStaysGoneAfterARestar
   EXPECT_TRUE(Level("Chest2")->activeSelf());
 }
 
+TEST_F(ChestFixture, CoinsNotPickedUpBeforeARestartAreThrownOutAgainAndNoneCountsTwice) {
+  StartGathering();
+  LevelChest("Chest1").Open();
+  runner().Advance(test::kChestCoinsAt + 0.6);
+  ASSERT_EQ(Loot(ResourceType::GOLD).size(), 5u);
+  const Ref<GameObject> player(*scene().Find("Player"));
+  for (int i = 0; i < 2; ++i) Loot(ResourceType::GOLD)[static_cast<size_t>(i)]->Collect(player);
+  ASSERT_TRUE(runner().RunUntil([&] { return Balance(ResourceType::GOLD) == 2; }, 3.0));
+
+  StartGathering();  // the game is started again: the balance's quiet time had not passed
+  EXPECT_EQ(Balance(ResourceType::GOLD), 2) << "each pickup is saved with the balance";
+  runner().Advance(0.6);
+  EXPECT_EQ(Loot(ResourceType::GOLD).size(), 3u) << "the three left lying come back where the chest stood";
+  EXPECT_FALSE(Level("Chest1")->activeSelf());
+
+  for (ResourceItem* coin : Loot(ResourceType::GOLD)) coin->Collect(Ref<GameObject>(*scene().Find("Player")));
+  ASSERT_TRUE(runner().RunUntil([&] { return Balance(ResourceType::GOLD) == 5; }, 4.0));
+  StartGathering();
+  runner().Advance(0.6);
+  EXPECT_TRUE(Loot(ResourceType::GOLD).empty());
+  EXPECT_EQ(Balance(ResourceType::GOLD), 5);
+}
+
+TEST_F(ChestFixture, AChestOpenedJustBeforeARestartThrowsItsCoinsAtTheNextStart) {
+  StartGathering();
+  LevelChest("Chest2").Open();
+  runner().Frame();  // killed before the clip's event threw anything
+  StartGathering();
+  runner().Advance(0.6);
+  EXPECT_EQ(Loot(ResourceType::GOLD).size(), 3u);
+}
+
 TEST_F(ChestFixture, TheOpeningThrowsCoinsSoundsPopsAndVanishesOnItsTimeline) {
   StartGathering();
   Chest& chest = LevelChest("Chest1");

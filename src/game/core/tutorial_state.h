@@ -1,0 +1,18 @@
+#pragma once
+// The first level's tutorial as the rest of the game sees it: whether the level runs one, and
+// the steps at which other parts of the game behave differently. The tutorial drives its own
+// steps; every other part only asks here, so the numbers live in one place.
+#include <cstdint>
+
+namespace eh::game::tutorial {
+
+inline constexpr int32_t kStepCount = 15;           // steps 0 to 14; a step of 15 or more: the tutorial is over
+inline constexpr int32_t kPanelHintBefore = 12;     // the turret panel's hint plays before this step
+inline constexpr int32_t kTurretUpgradesFrom = 14;  // turret upgrade zones are held back before this step
+
+// The level runs its tutorial: GameData's tutorial object exists and is active.
+bool Running();
+// The saved step (currentTutorialStep of PlayerData).
+int32_t Step();
+
+}  // namespace eh::game::tutorial

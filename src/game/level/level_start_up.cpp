@@ -1,0 +1,81 @@
+#include "game/level/level_start_up.h"
+
+#include <algorithm>
+
+#include "game/core/game_data.h"
+#include "game/core/level_hooks.h"
+#include "game/core/player_data.h"
+#include "game/core/saving_manager.h"
+#include "game/economy/building_slot.h"
+#include "game/economy/locked_area.h"
+#include "game/economy/purchase_area_zone.h"
+#include "game/level/saved_progress.h"
+#include "game/level/slot_reveal.h"
+#include "game/player/player_audio_manager.h"
+#include "game/player/player_canvas.h"
+#include "game/player/player_controller.h"
+#include "game/ui/gui_controller.h"
+
+namespace eh::game {
+namespace {
+
+// A balance change as the player sees and hears it.
+void ShowBalanceChange(ResourceType type, int32_t amount) {
+  GUIController::Get().UpdateBalance(type);
+  if (amount < 1) return;
+  if (PlayerCanvas* canvas = PlayerData::Get().playerCanvas.get()) canvas->NewResource(type, amount);
+  if (PlayerAudioManager* audio = GameData::Get().playerAudioManager.get()) audio->CollectResource(type);
+}
+
+}  // namespace
+
+void InstallLevelHooks() {
+  LevelHooks& hooks = Hooks();
+  hooks.startUp = &RunLevelStartUp;
+  hooks.balanceChanged = &ShowBalanceChange;
+  hooks.updateSlots = &UpdateSlots;
+  hooks.checkSlotsToUnlock = &CheckSlotsToUnlock;
+}
+
+void RunLevelStartUp(PlayerData& data) {
+  GameData& gameData = GameData::Get();
+  // 1. No balance change waits to be written.
+  data.isSaved = true;
+  data.timerToSave = data.timeToSave;
+  // 2. The saved progress, and what it places in the scene.
+  SavingManager::Get().LoadGame(LevelDefaultsOf(gameData));
+  PlaceSavedProgress(gameData, data);
+  // 3. The HUD's balance.
+  GUIController::Get().Init();
+  // 4. The player's shooting area shows only during waves.
+  if (PlayerController* player = gameData.playerController.get()) player->ToggleShootingArea(false);
+  // 5. Slots with their buildings, 6. locked areas.
+  BuildingSlotsInit();
+  LockedAreaInit();
+  // 7. The campfire's Init joins here with the campfire.
+  // 8. A wave chest not yet opened is placed again here, with the waves.
+  // 9. The debug start.
+  if (data.isDebug) data.StartWithDebug();
+  // 10. The wave controller wakes and 11. builds its progress bar here, with the waves.
+  // 12. The music starts here, with the music player.
+  // 13. The tutorial starts here, with the tutorial.
+}
+
+void BuildingSlotsInit() {
+  for (BuildingSlot* slot : LevelSlots(GameData::Get())) slot->Init();
+}
+
+void LockedAreaInit() {
+  const PlayerData& data = PlayerData::Get();
+  for (const Ref<LockedArea>& ref : GameData::Get().lockedAreas) {
+    LockedArea* area = ref.get();
+    if (!area) continue;
+    if (std::find(data.unlockAreas.begin(), data.unlockAreas.end(), area->areaID) != data.unlockAreas.end()) {
+      area->gameObject().SetActive(false);
+    } else if (PurchaseAreaZone* zone = area->purchaseAreaZone.get()) {
+      zone->Init();
+    }
+  }
+}
+
+}  // namespace eh::game
