@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -125,6 +126,35 @@ TEST(Executable, ADisplayThatCannotBeOpenedIsNamed) {
   EXPECT_EQ(out.substr(0, out.find("headless: ")),
             "emberhold: cannot open DISPLAY=:64999 (no X server there accepts the connection): point DISPLAY at a "
             "running display server; running headless\n");
+}
+
+TEST(Executable, WindowOpensPhoneShapedAsTallAsTheScreenAllows) {
+#ifndef EH_XVFB_RUN
+  GTEST_SKIP() << "needs xvfb-run";
+#else
+  struct Case {
+    const char* screen;
+    const char* window;
+  };
+  const Case cases[] = {
+      {"1366x768", "432x768"},    // a laptop: the fixed 540x960 ran off it
+      {"1280x1024", "576x1024"},  // taller screens give a bigger window
+      {"400x1024", "400x711"},    // a narrow screen limits the width instead
+  };
+  // The GL driver keeps a few allocations to the end of the process (see the screenshot test).
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  for (const Case& c : cases) {
+    const std::string prefix = "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER LIBGL_ALWAYS_SOFTWARE=1 ASAN_OPTIONS='" +
+                               std::string(asan ? asan : "") + ":detect_leaks=0' " + EH_XVFB_RUN +
+                               " -a -s '-screen 0 " + c.screen + "x24'";
+    int status = 0;
+    const std::string out = RunEmberhold("--demo render --seconds 0.1", status, prefix);
+    EXPECT_EQ(status, 0) << out;
+    EXPECT_NE(out.find("[info] window: " + std::string(c.window) + " points on a usable " + c.screen),
+              std::string::npos)
+        << out;
+  }
+#endif
 }
 
 TEST(Executable, LevelPastTheLastIsRefusedNamingHowManyThereAre) {
