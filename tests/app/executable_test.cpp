@@ -120,8 +120,12 @@ TEST(Executable, NoDisplayMeansNoScreenshotInOneLine) {
 
 TEST(Executable, ADisplayThatCannotBeOpenedIsNamed) {
   int status = 0;
-  const std::string out =
-      RunEmberhold("--demo render --seconds 1", status, "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999");
+  // SDL's attempt starts the system bus library, which keeps an allocation to the end (see the
+  // screenshot test): leak checks are off for this child.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string out = RunEmberhold("--demo render --seconds 1", status,
+                                       "env -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER DISPLAY=:64999 ASAN_OPTIONS='" +
+                                           std::string(asan ? asan : "") + ":detect_leaks=0'");
   EXPECT_EQ(status, 0);
   EXPECT_EQ(out.substr(0, out.find("headless: ")),
             "emberhold: cannot open DISPLAY=:64999 (no X server there accepts the connection): point DISPLAY at a "

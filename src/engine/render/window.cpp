@@ -71,12 +71,11 @@ std::unique_ptr<Window> Window::Open(const WindowConfig& config, std::string& er
   // complaint on stderr.
   if (!asked && display.rfind("DISPLAY=", 0) == 0) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    // SDL only says "x11 not available" for an X display it cannot reach.
     const char* e = SDL_GetError();
-    const bool x = display.rfind("DISPLAY=", 0) == 0;  // SDL only says "x11 not available"
-    error = display.empty() ? SdlError("no display")
-                            : CannotOpen(display, x         ? "no X server there accepts the connection"
-                                                  : e && *e ? e
-                                                            : "no video device");
+    std::string why = e && *e ? e : "no video device";
+    if (display.rfind("DISPLAY=", 0) == 0) why = "no X server there accepts the connection";
+    error = display.empty() ? SdlError("no display") : CannotOpen(display, why);
     return nullptr;
   }
   if (!asked && ShowsNothing(SDL_GetCurrentVideoDriver())) {

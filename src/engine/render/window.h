@@ -3,10 +3,11 @@
 // phone-shaped by default, high-DPI aware, vsync, F11 toggles fullscreen. Only the app creates
 // one; headless runs never do.
 #include <functional>
-#include <glm/glm.hpp>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include <glm/glm.hpp>
 
 union SDL_Event;
 struct SDL_Window;
