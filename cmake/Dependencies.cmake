@@ -20,6 +20,18 @@ foreach(lib Recast Detour DetourCrowd DetourTileCache)
 endforeach()
 find_path(STB_INCLUDE_DIR stb/stb_truetype.h REQUIRED)
 
+# pkg-config gives SDL's users -D_REENTRANT, -D_DEFAULT_SOURCE, -D_XOPEN_SOURCE=600 and -pthread:
+# feature macros that g++ already implies (it defines _GNU_SOURCE, and the C library has the
+# threads built in) but that make the build's shared precompiled header unusable for the
+# targets that get them (see Helpers.cmake). They are dropped.
+foreach(sdl PkgConfig::SDL2 PkgConfig::SDL2_MIXER)
+  get_target_property(options ${sdl} INTERFACE_COMPILE_OPTIONS)
+  if(options)
+    list(FILTER options EXCLUDE REGEX "^(-D_REENTRANT|-D_DEFAULT_SOURCE|-D_XOPEN_SOURCE=.*|-pthread)$")
+    set_target_properties(${sdl} PROPERTIES INTERFACE_COMPILE_OPTIONS "${options}")
+  endif()
+endforeach()
+
 add_library(eh::sdl2 ALIAS PkgConfig::SDL2)
 add_library(eh::sdl2_mixer ALIAS PkgConfig::SDL2_MIXER)
 add_library(eh::epoxy ALIAS PkgConfig::EPOXY)

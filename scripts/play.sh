@@ -5,8 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" >/dev/null
-cmake --build build -j "$(nproc)"
+bash scripts/configure.sh
+cmake --build build -j "$(nproc)" --target emberhold
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display found: the built-in bot plays 15 minutes of game time headless instead."
   exec ./build/emberhold --headless --autoplay --seconds 900 --save :memory: "$@"

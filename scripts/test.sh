@@ -6,9 +6,9 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 jobs=$(nproc)
 
-# Optimised like a release, without debug info (which doubles the compile time of a test file);
-# the sanitizer build below keeps it for its reports.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DEH_WERROR=ON >/dev/null
+# The build play.sh uses too (see configure.sh); the sanitizer build below keeps debug info for
+# its reports.
+bash scripts/configure.sh
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 

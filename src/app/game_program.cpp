@@ -20,20 +20,9 @@
 #include "game/ambience/game_clips.h"
 #include "game/core/saving_manager.h"
 
-#ifndef EH_SOURCE_ASSETS
-#define EH_SOURCE_ASSETS "assets"
-#endif
-
 namespace eh::app {
 
 namespace fs = std::filesystem;
-
-std::string ResolveAssetsDir(const AppOptions& options) {
-  if (options.assets) return *options.assets;
-  if (const char* env = std::getenv("EMBERHOLD_ASSETS"); env && *env) return env;
-  if (fs::is_directory(EH_SOURCE_ASSETS)) return EH_SOURCE_ASSETS;
-  return "assets";
-}
 
 int RunValidate(const AppOptions& options) {
   const std::string dir = ResolveAssetsDir(options);
@@ -92,19 +81,31 @@ GameProgram::~GameProgram() {
   if (analytics_) analytics_->Shutdown();
 }
 
-bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
-  const AppOptions& options = options_;
-  GameProgram* session = this;
-  const std::string dir = ResolveAssetsDir(options);
+bool GameProgram::Prepare(std::string& error) {
+  const std::string dir = ResolveAssetsDir(options_);
   if (!fs::is_directory(dir)) {
     error = "content folder " + dir + " does not exist";
     return false;
   }
-  session->content_ = std::make_unique<content::Content>(dir);
-  if (session->content_->levelCount() == 0) {
+  content_ = std::make_unique<content::Content>(dir);
+  const int levels = content_->levelCount();
+  if (levels == 0) {
     error = "no levels in " + dir + "/levels";
     return false;
   }
+  if (options_.level && *options_.level > levels) {
+    const std::string count =
+        levels == 1 ? "1 level" : std::to_string(levels) + " levels (--level 1 to " + std::to_string(levels) + ")";
+    error = "--level " + std::to_string(*options_.level) + " is past the last level: " + dir + "/levels holds " + count;
+    return false;
+  }
+  return true;
+}
+
+bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
+  const AppOptions& options = options_;
+  GameProgram* session = this;
+  if (!content_ && !Prepare(error)) return false;
 
   const std::string savePath = options.save.value_or(save::Store::DefaultPath());
   std::string storeError;

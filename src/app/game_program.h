@@ -21,10 +21,6 @@ class Bot;
 
 namespace eh::app {
 
-// The content folder: --assets, else $EMBERHOLD_ASSETS, else the folder this build was made
-// from, else ./assets.
-std::string ResolveAssetsDir(const AppOptions& options);
-
 // `emberhold --validate`: checks every level, template and data file; prints each broken rule
 // and returns 2, or prints a summary and returns 0.
 int RunValidate(const AppOptions& options);
@@ -34,9 +30,11 @@ class GameProgram final : public Program {
   explicit GameProgram(AppOptions options);
   ~GameProgram() override;
 
+  // Finds the content folder and its levels; refuses a --level past the last of them.
+  bool Prepare(std::string& error) override;
   // Opens the save store (moving a damaged file aside) and the analytics outbox beside it,
-  // reads the content, checks the scenes it will play first, and loads --level N, or the loading
-  // scene that goes on to the saved level.
+  // checks the scenes it will play first, and loads --level N, or the loading scene that goes
+  // on to the saved level.
   bool Start(Engine& engine, bool windowed, std::string& error) override;
   void BeginFrame(Engine& engine) override;
   void OnEvent(const SDL_Event& event) override;

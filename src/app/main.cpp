@@ -7,6 +7,7 @@
 #include "app/demo_program.h"
 #include "app/game_program.h"
 #include "app/options.h"
+#include "app/stop_signals.h"
 #include "app/windowed_run.h"
 #include "engine/core/log.h"
 
@@ -35,6 +36,14 @@ int main(int argc, char** argv) {
   } else {
     program = std::make_unique<eh::app::GameProgram>(options);
   }
+  std::string error;
+  if (!program->Prepare(error)) {
+    std::fprintf(stderr, "emberhold: %s\n", error.c_str());
+    return 2;
+  }
+  // Before SDL starts, so that its own handlers (which would turn the signals into a window
+  // close) stay out of the way and both loops stop the same way.
+  eh::app::InstallStopSignals();
   if (!options.headless) {
     if (const std::optional<int> status = eh::app::RunWindowed(options, *program)) return *status;
   }

@@ -3,10 +3,15 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 
 #include "engine/analytics/settings.h"
+#ifndef EH_SOURCE_ASSETS
+#define EH_SOURCE_ASSETS "assets"
+#endif
 
 namespace eh::app {
 namespace {
@@ -36,10 +41,29 @@ const std::vector<std::string>& Demos() {
 }
 
 std::string Usage() {
-  return "usage: emberhold [--level N] [--save PATH] [--reset] [--seed S] [--assets DIR]\n"
-         "                 [--headless] [--seconds T] [--autoplay] [--screenshot FILE.png]\n"
-         "                 [--validate] [--log-level debug|info|warn|error] [--demo render]\n"
-         "                 [--analytics-endpoint URL] [--no-analytics] [--help]\n";
+  return "usage: emberhold [flags]\n"
+         "  --level N           play level N (1 up to the number of levels) instead of the saved one\n"
+         "  --save PATH         the save file (default: save.db in the user's data folder); :memory: keeps nothing\n"
+         "  --reset             start over: delete everything the save file holds (progress, level, settings)\n"
+         "  --seed S            seed of the game's random numbers (default 1): the same seed plays the same run\n"
+         "  --assets DIR        play the content in DIR instead of the game's own\n"
+         "  --headless          run without a window, sound or GPU, as fast as the CPU allows\n"
+         "  --seconds T         stop after T seconds of game time (headless runs never stop without it)\n"
+         "  --autoplay          the built-in bot plays, printing one line per milestone\n"
+         "  --screenshot F.png  play --seconds (1 s by default) at 540x960, write the last frame to F.png, exit\n"
+         "  --validate          check every level, template and data file, then exit\n"
+         "  --log-level L       what the log shows: debug, info (default), warn or error\n"
+         "  --demo render       show the renderer's demo scene instead of the game\n"
+         "  --analytics-endpoint URL  send the analytics events to this collector (http or https)\n"
+         "  --no-analytics      record and send no analytics events\n"
+         "  --help, -h          print this and exit\n";
+}
+
+std::string ResolveAssetsDir(const AppOptions& options) {
+  if (options.assets) return *options.assets;
+  if (const char* env = std::getenv("EMBERHOLD_ASSETS"); env && *env) return env;
+  if (std::filesystem::is_directory(EH_SOURCE_ASSETS)) return EH_SOURCE_ASSETS;
+  return "assets";
 }
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args) {

@@ -35,7 +35,11 @@ struct ParseResult {
 };
 
 ParseResult ParseCommandLine(const std::vector<std::string>& args);
+// The --help text: the synopsis, then one line per flag saying what it does.
 std::string Usage();
+// The content folder: --assets, else $EMBERHOLD_ASSETS, else the folder this build was made
+// from, else ./assets. The tests find the game's content the same way.
+std::string ResolveAssetsDir(const AppOptions& options);
 // The names --demo takes.
 const std::vector<std::string>& Demos();
 

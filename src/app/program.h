@@ -18,6 +18,9 @@ namespace eh::app {
 class Program {
  public:
   virtual ~Program() = default;
+  // Checks what the command line asks for against what there is to play, before any window
+  // opens. False, with a one-line reason in `error`, when it cannot be played (status 2).
+  virtual bool Prepare(std::string& /*error*/) { return true; }
   // Sets up the engine's services and first scene. False, with a one-line reason in `error`,
   // when it cannot start.
   virtual bool Start(Engine& engine, bool windowed, std::string& error) = 0;

@@ -52,11 +52,14 @@ TEST(Autoplay, BuildsCampfireFireworkAndGunTowerOnAFreshSave) {
   EXPECT_EQ(store->Load<save::IntMap>("buildingSlots")->count("TURRET_Slot_1"), 1u);
 }
 
-TEST(Autoplay, SameSeedSameRun) {
+TEST(Autoplay, SameSeedSameRunOtherSeedOtherRun) {
   const std::string a = GameTimes(Play("--headless --autoplay --seed 3 --seconds 120 --save :memory:"));
   const std::string b = GameTimes(Play("--headless --autoplay --seed 3 --seconds 120 --save :memory:"));
-  EXPECT_FALSE(a.empty());
+  const std::string c = GameTimes(Play("--headless --autoplay --seed 4 --seconds 120 --save :memory:"));
+  // The summary line alone is always there; the milestones show the run played.
+  EXPECT_NE(a.find(": campfire built\n"), std::string::npos) << a;
   EXPECT_EQ(a, b);
+  EXPECT_NE(a, c) << "the seed changes where things fall and how the bot walks, so the game times differ";
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <sstream>
 #include <string>
 
 namespace eh::app {
@@ -55,6 +58,32 @@ TEST(CommandLine, BadLinesNameWhatIsWrong) {
   for (const Case& c : cases) {
     const ParseResult r = ParseCommandLine(c.args);
     EXPECT_NE(r.error.find(c.needle), std::string::npos) << "got: " << r.error;
+  }
+}
+
+TEST(CommandLine, HelpSaysWhatEachFlagDoesOnItsOwnLine) {
+  std::map<std::string, std::string> described;  // flag -> what its line says
+  std::istringstream lines(Usage());
+  std::string line;
+  std::getline(lines, line);
+  EXPECT_EQ(line.rfind("usage: emberhold", 0), 0u) << line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string flag, word;
+    words >> flag;
+    ASSERT_EQ(flag.rfind("--", 0), 0u) << "one flag a line: " << line;
+    const size_t text = line.find("  ", line.find(flag) + flag.size());
+    if (flag.back() == ',') flag.pop_back();  // "--help, -h"
+    ASSERT_NE(text, std::string::npos) << line;
+    described[flag] = line.substr(line.find_first_not_of(' ', text));
+    // Every flag the help names is one the command line takes.
+    const ParseResult r = ParseCommandLine({flag});
+    EXPECT_EQ(r.error.find("unknown flag"), std::string::npos) << line;
+  }
+  for (const char* flag : {"--level", "--save", "--reset", "--seed", "--assets", "--headless", "--seconds",
+                           "--autoplay", "--screenshot", "--validate", "--log-level", "--demo", "--help"}) {
+    ASSERT_TRUE(described.count(flag)) << flag << " has no line in\n" << Usage();
+    EXPECT_GE(std::count(described[flag].begin(), described[flag].end(), ' '), 3) << flag << ": " << described[flag];
   }
 }
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/options.h"
+
 #include <cstdlib>
 #include <set>
 
@@ -62,8 +64,7 @@ TEST_F(LeadingIcons, AContentFolderWithoutIconsLacksThemAll) {
 // The shipped pictures: the game's icons first, each with ink, a transparent surround, and
 // unlike the others.
 TEST(ShippedInlineIcons, OpenTheSheetInTheGamesOrderAsDistinctPictures) {
-  const char* assets = std::getenv("EH_ASSETS");
-  ASSERT_NE(assets, nullptr);
+  const std::string assets = app::ResolveAssetsDir({});
   auto sheet = std::make_shared<ui::SpriteSheet>(std::make_shared<ui::UiAtlas>());
   std::vector<std::string> errors;
   IconLibrary icons(assets, {game::kInlineIconNames.begin(), game::kInlineIconNames.end()});

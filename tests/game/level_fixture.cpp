@@ -1,7 +1,8 @@
 #include "game/level_fixture.h"
 
-#include <cstdlib>
 #include <filesystem>
+
+#include "app/options.h"
 
 namespace eh::test {
 namespace {
@@ -32,13 +33,12 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }  // namespace
 
 LevelFixture::LevelFixture() : store_(save::Store::Open(":memory:")) {
-  const char* assets = std::getenv("EH_ASSETS");
-  if (!assets) {
-    ADD_FAILURE() << "tests run with EH_ASSETS set to the content folder";
+  const std::filesystem::path icons = std::filesystem::path(app::ResolveAssetsDir({})) / "icons";
+  if (!std::filesystem::is_directory(icons)) {
+    ADD_FAILURE() << "the game's content folder has no icons at " << icons << " (EMBERHOLD_ASSETS names another)";
     return;
   }
-  std::filesystem::copy(std::filesystem::path(assets) / "icons", dir_.path() / "icons",
-                        std::filesystem::copy_options::recursive);
+  std::filesystem::copy(icons, dir_.path() / "icons", std::filesystem::copy_options::recursive);
 }
 
 std::string DefaultSingletons(const std::string& objects) {
@@ -50,8 +50,9 @@ std::string DefaultSingletons(const std::string& objects) {
 }
 
 void LevelFixture::StartShipped() {
-  const char* assets = std::getenv("EH_ASSETS");
-  ASSERT_NE(assets, nullptr) << "tests run with EH_ASSETS set to the content folder";
+  const std::string assets = app::ResolveAssetsDir({});
+  ASSERT_TRUE(std::filesystem::is_directory(assets))
+      << "the game's content folder " << assets << " is not there (EMBERHOLD_ASSETS names another)";
   std::filesystem::copy(assets, dir_.path(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
   Start(1);

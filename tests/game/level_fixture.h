@@ -23,7 +23,7 @@ namespace eh::test {
 
 class LevelFixture {
  public:
-  // The test's content folder starts with the game's icons ($EH_ASSETS/icons): labels and
+  // The test's content folder starts with the game's icons (the game's assets/icons): labels and
   // images name them, and content without the ones labels number does not load cleanly.
   LevelFixture();
   // Plays on the save file at `path` from now on (the in-memory store is dropped).
@@ -50,7 +50,7 @@ class LevelFixture {
   }
 
   // A fresh engine (as after a restart of the game) that loads level `n` and runs one frame,
-  // so every Start has run. Content errors fail the caller's test through `levelErrors()`.
+  // so every Start has run. Content errors are left to the caller, in `levelErrors()`.
   void Start(int n, RunnerOptions options = {}) {
     runner_.reset();
     content_ = std::make_unique<content::Content>(dir_.str());
@@ -78,8 +78,8 @@ class LevelFixture {
   void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
 
-  // Plays level 1 as shipped: copies the game's content folder ($EH_ASSETS, set by CTest) into
-  // the test's folder and starts it, failing the test on any content error.
+  // Plays level 1 as shipped: copies the game's content folder (found as the game finds it)
+  // into the test's folder and starts it, ending the test on any content error.
   void StartShipped();
 
   // Further services a test puts on every fresh engine before its level loads.

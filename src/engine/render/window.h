@@ -4,6 +4,7 @@
 // one; headless runs never do.
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -15,7 +16,10 @@ namespace eh::render {
 
 struct WindowConfig {
   std::string title = "Emberhold";
-  glm::ivec2 size{540, 960};  // [points] [Limit: >= 1]
+  // [points] the window's inside when it opens [Limit: >= 1]; unset: `aspect`, as tall as the
+  // display's usable area (without panels and the window's own frame) allows.
+  std::optional<glm::ivec2> size;
+  glm::ivec2 aspect{9, 16};  // width to height of a phone held upright [Limit: >= 1]
   bool vsync = true;
   bool fullscreen = false;
 };
@@ -23,7 +27,8 @@ struct WindowConfig {
 class Window {
  public:
   // Opens the window and makes its GL context current. nullptr, with a one-line reason in
-  // `error`, when there is no display or no OpenGL 3.3 (the app then runs headless).
+  // `error`, when there is no display (naming DISPLAY or WAYLAND_DISPLAY when the one set
+  // cannot be opened) or no OpenGL 3.3 (the app then runs headless).
   static std::unique_ptr<Window> Open(const WindowConfig& config, std::string& error);
   ~Window();
   Window(const Window&) = delete;
