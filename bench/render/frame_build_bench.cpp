@@ -126,7 +126,7 @@ void BM_BuildFrame(benchmark::State& state) {
     transforms.push_back(&r.transform());
   }
   const UiDrawList ui = ThreeHundredElements();
-  const RenderWorld& world = RenderWorld::Of(scene);
+  RenderWorld& world = RenderWorld::Of(scene);
   FrameBuilder builder;
   RenderFrame frame;
   builder.Build(world, ui, frame);  // warm the scratch memory
