@@ -76,8 +76,10 @@ std::optional<int> RunWindowed(const AppOptions& options, Program& program) {
         std::fprintf(stderr, "emberhold: %s\n", error.c_str());
         return 1;
       }
-      std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width, shot.height,
-                  renderer->stats().drawCalls);
+      const render::GlRenderer::Stats& stats = renderer->stats();
+      std::printf("screenshot: %s, %dx%d px, %zu draw calls (shadow %zu, meshes %zu, particles %zu, UI %zu)\n",
+                  options.screenshot->c_str(), shot.width, shot.height, stats.drawCalls, stats.shadowCalls,
+                  stats.meshCalls, stats.particleCalls, stats.uiCalls);
       program.Finish(engine);
       return 0;
     }
