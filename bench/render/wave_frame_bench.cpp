@@ -4,10 +4,14 @@
 // projectiles in flight, the level's still scenery (ground, trees, rocks, fences, buildings),
 // fire and smoke, health bars over damaged zombies and the HUD.
 //
-// Timed: one frame's render build (culling, batching, the part table and the instance lists,
-// point lights, particles and UI batches) after the game has moved everything, which leaves
-// the animated transforms dirty as they are in a real frame. Animating them is the game's time
-// and is not timed. Counters: the frame's draw calls, by pass.
+// BM_WaveFrame times one frame's render build (culling, batching, the part table and the
+// instance lists, point lights, particles and UI batches) after the game has moved everything,
+// which leaves the animated transforms dirty as they are in a real frame. Animating them is the
+// game's time and is not timed. Counters: the frame's draw calls, by pass.
+//
+// BM_WaveFrameSubmit (needs a display: xvfb-run -a) times the GL backend's Draw of that frame:
+// the uploads and GL calls. The picture is read back untimed, so the GPU's own work (with Mesa's
+// software OpenGL, the CPU's) is left out as far as the driver allows.
 #include <benchmark/benchmark.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,6 +21,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/color.h"
 #include "engine/render/frame_builder.h"
+#include "engine/render/gl_renderer.h"
 #include "engine/render/light.h"
 #include "engine/render/merged_model.h"
 #include "engine/render/mesh_renderer.h"
@@ -24,6 +29,7 @@
 #include "engine/render/point_light.h"
 #include "engine/render/screen.h"
 #include "engine/render/shapes.h"
+#include "engine/render/window.h"
 
 namespace {
 
@@ -363,5 +369,39 @@ void BM_WaveFrame(benchmark::State& state) {
   state.counters["renderers"] = static_cast<double>(world.renderers().size());
 }
 BENCHMARK(BM_WaveFrame)->ArgName("merged")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
+
+void BM_WaveFrameSubmit(benchmark::State& state) {
+  std::string error;
+  auto window = Window::Open({.title = "bench", .size = {540, 960}, .vsync = false}, error);
+  std::unique_ptr<GlRenderer> renderer = window ? GlRenderer::Create(error) : nullptr;
+  if (!renderer) {
+    state.SkipWithError(("no GL: " + error).c_str());
+    return;
+  }
+  Wave wave(state.range(0) != 0);
+  SetScreen(wave.runner.engine(), {window->drawableSize(), window->pixelsPerPoint()});
+  const UiDrawList ui = WaveUi(wave.zombies);
+  RenderWorld& world = RenderWorld::Of(wave.runner.scene());
+  FrameBuilder builder;
+  RenderFrame frame;
+  for (int i = 0; i < 40; ++i) {
+    wave.Animate();
+    builder.Build(world, ui, frame);
+    renderer->Draw(frame);
+  }
+  (void)renderer->ReadPixels();
+  for (auto _ : state) {
+    state.PauseTiming();
+    wave.Animate();
+    builder.Build(world, ui, frame);
+    state.ResumeTiming();
+    renderer->Draw(frame);
+    state.PauseTiming();
+    (void)renderer->ReadPixels();  // waits for the frame
+    state.ResumeTiming();
+  }
+  state.counters["draw_calls"] = static_cast<double>(renderer->stats().drawCalls);
+}
+BENCHMARK(BM_WaveFrameSubmit)->ArgName("merged")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -56,7 +56,24 @@ void StaticBatcher::Update(const std::vector<MeshRenderer*>& renderers, const St
   }
   for (uint32_t i = 0; i < cells_.size(); ++i) {
     Cell& c = cells_[i];
-    if (c.joined > 0 || c.left * 2 > c.members.size()) Merge(c, i);
+    if (c.late) continue;  // merged along with its area's main mesh
+    Cell* late = c.sibling >= 0 ? &cells_[static_cast<size_t>(c.sibling)] : nullptr;
+    const bool remade = c.left * 2 > c.members.size();
+    // The late ones move into the main mesh when it is remade anyway, or once they are a
+    // quarter of its size (so a long game's regrown trees do not keep a large second mesh).
+    if (late && !late->members.empty() && (remade || late->partsTaken * 4 > c.partsTaken)) {
+      for (MeshRenderer* r : late->members) {
+        if (r && !Add(*r, i)) Leave(*r);
+      }
+      late->members.clear();
+      late->memberMeshes.clear();
+      late->left = 0;
+      late->joined = 1;  // merged below to nothing
+    }
+    if (c.joined > 0 || remade) Merge(c, i);
+    if (late && (late->joined > 0 || late->left * 2 > late->members.size())) {
+      Merge(*late, static_cast<uint32_t>(c.sibling));
+    }
   }
 }
 
@@ -71,26 +88,45 @@ bool StaticBatcher::Fits(const MeshRenderer& r, const Cell& cell) const {
   return p.x >= lo.x && p.z >= lo.y && p.x <= hi.x && p.z <= hi.y;
 }
 
-void StaticBatcher::Join(MeshRenderer& r, const MergedLook& look, glm::ivec2 area, float cellSize) {
-  const Key key{area.x, area.y, look.texture, look.unlit, look.castShadows, look.receiveShadows, look.layer, cellSize};
+uint32_t StaticBatcher::CellFor(const MeshRenderer& r, const MergedLook& look, glm::ivec2 area, float cellSize,
+                                bool late) {
+  const Key key{area.x,     area.y,   look.texture, look.unlit, look.castShadows, look.receiveShadows,
+                look.layer, cellSize, late};
   auto [it, added] = byKey_.try_emplace(key, static_cast<uint32_t>(cells_.size()));
-  if (added) {
-    Cell& c = cells_.emplace_back();
-    c.area = area;
-    c.cellSize = cellSize;
-    c.look = look;
-    for (const Material& m : r.materials) {
-      if (m.texture.get() == look.texture) c.texture = m.texture;
-    }
+  if (!added) return it->second;
+  Cell& c = cells_.emplace_back();
+  c.area = area;
+  c.cellSize = cellSize;
+  c.look = look;
+  c.late = late;
+  for (const Material& m : r.materials) {
+    if (m.texture.get() == look.texture) c.texture = m.texture;
   }
-  Cell& c = cells_[it->second];
-  if (c.partsTaken + r.mesh->submeshes().size() > kMaxMeshParts) return;
+  return it->second;
+}
+
+void StaticBatcher::Join(MeshRenderer& r, const MergedLook& look, glm::ivec2 area, float cellSize) {
+  uint32_t index = CellFor(r, look, area, cellSize, false);
+  if (cells_[index].mesh) {
+    // The area is merged already: a late joiner (a coin come to rest, a tree grown again) goes
+    // to the area's small second mesh, so the big one is not remade for it.
+    const uint32_t late = CellFor(r, look, area, cellSize, true);
+    cells_[index].sibling = static_cast<int32_t>(late);
+    index = late;
+  }
+  Add(r, index);
+}
+
+bool StaticBatcher::Add(MeshRenderer& r, uint32_t index) {
+  Cell& c = cells_[index];
+  if (c.partsTaken + r.mesh->submeshes().size() > kMaxMeshParts) return false;
   c.partsTaken += r.mesh->submeshes().size();
-  r.cell_ = static_cast<int32_t>(it->second);
+  r.cell_ = static_cast<int32_t>(index);
   r.member_ = static_cast<uint32_t>(c.members.size());
   c.members.push_back(&r);
   c.memberMeshes.push_back(r.mesh.get());
   ++c.joined;
+  return true;
 }
 
 void StaticBatcher::Leave(MeshRenderer& r) {

@@ -14,7 +14,9 @@
 // - moves more than half an area away from its area,
 // - becomes a part of a MergedModel.
 // A renderer enabled again (a building's next level model) is new to it and joins once still.
-// An area's mesh is remade in the frame renderers join it, and when over half its parts have left.
+// What joins an area that is merged already (a coin come to rest, a tree grown again) goes to the
+// area's second, small mesh, remade as they join; it moves into the main mesh when that is remade
+// (over half its parts have left) or once it has grown to a quarter of it.
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <map>
@@ -30,15 +32,15 @@ class MeshRenderer;
 
 struct StaticBatching {
   bool enabled = true;
-  float cellSize = 24;         // [m] side of the square areas scenery is merged by [Limit: > 0]
+  float cellSize = 32;         // [m] side of the square areas scenery is merged by [Limit: > 0]
   uint32_t settleFrames = 30;  // drawn frames a renderer stays still before it joins [Limit: >= 1]
 };
 
 class StaticBatcher {
  public:
   struct Cell {
-    glm::ivec2 area{0};  // in cells of the size it was made with, on the ground plane (x, z)
-    float cellSize = 1;  // [m]
+    glm::ivec2 area{0};   // in cells of the size it was made with, on the ground plane (x, z)
+    float cellSize = 32;  // [m]
     MergedLook look;
     std::shared_ptr<const Image> texture;   // the look's texture, kept for its batches
     std::shared_ptr<const Mesh> mesh;       // the members as merged; nullptr while it has none
@@ -47,6 +49,8 @@ class StaticBatcher {
     std::vector<uint32_t> firstPart;        // each member's first part in `mesh`, and the total
     uint32_t joined = 0, left = 0;          // since the last merge
     size_t partsTaken = 0;                  // by the members and those that left since the merge
+    bool late = false;                      // an area's second mesh, of renderers that joined late
+    int32_t sibling = -1;                   // the area's second cell, when this is its main one
   };
 
   StaticBatcher() = default;
@@ -64,9 +68,11 @@ class StaticBatcher {
   size_t memberCount() const;
 
  private:
-  using Key = std::tuple<int, int, const Image*, bool, bool, bool, int, float>;
+  using Key = std::tuple<int, int, const Image*, bool, bool, bool, int, float, bool>;
   bool Fits(const MeshRenderer& r, const Cell& cell) const;
+  uint32_t CellFor(const MeshRenderer& r, const MergedLook& look, glm::ivec2 area, float cellSize, bool late);
   void Join(MeshRenderer& r, const MergedLook& look, glm::ivec2 area, float cellSize);
+  bool Add(MeshRenderer& r, uint32_t index);
   void Merge(Cell& cell, uint32_t index);
   void Clear();
 

@@ -155,6 +155,7 @@ TEST_F(StaticFixture, APropThatChangesLeavesAtOnceAndRejoinsOnceStill) {
     RenderFrame f;
     for (uint32_t i = 0; i <= kSettle; ++i) b.Build(w, ui, f);
     ASSERT_EQ(w.staticBatcher().memberCount(), 4u);
+    const std::shared_ptr<const Mesh> main = w.staticBatcher().cells().at(0).mesh;
 
     c.change(*prop, cone);
     b.Build(w, ui, f);
@@ -177,7 +178,8 @@ TEST_F(StaticFixture, APropThatChangesLeavesAtOnceAndRejoinsOnceStill) {
     EXPECT_EQ(w.staticBatcher().memberCount(), 3u) << "not at once";
     for (uint32_t i = 0; i <= kSettle; ++i) b.Build(w, ui, f);
     EXPECT_EQ(w.staticBatcher().memberCount(), 4u);
-    EXPECT_EQ(f.batches.size(), 1u);
+    EXPECT_EQ(f.batches.size(), 2u) << "in the area's second mesh: the main one is not remade for it";
+    EXPECT_EQ(w.staticBatcher().cells().at(0).mesh, main);
   }
 }
 
@@ -255,6 +257,39 @@ TEST_F(StaticFixture, SwitchedOffEverythingIsDrawnOnItsOwn) {
   EXPECT_EQ(DrawnParts(), before);
   ASSERT_EQ(frame.batches.size(), 1u);
   EXPECT_EQ(frame.batches[0].instanceCount, 4u);
+}
+
+TEST_F(StaticFixture, LateJoinersMoveIntoTheMainMeshWhenItIsRemadeOrTheyGrowToAQuarterOfIt) {
+  std::vector<MeshRenderer*> props;
+  for (int i = 0; i < 8; ++i) props.push_back(&Add(box, {static_cast<float>(i), 0, 12}));
+  Build(kSettle + 1);
+  ASSERT_EQ(Merged().size(), 1u);
+  // Coins come to rest one by one: each remakes only the small second mesh.
+  Add(cone, {1, 1, 12});
+  Add(cone, {2, 1, 12});
+  Build(kSettle + 1);
+  ASSERT_EQ(Merged().size(), 2u);
+  const auto& cells = world().staticBatcher().cells();
+  EXPECT_EQ(cells[0].members.size(), 8u);
+  EXPECT_EQ(cells[1].members.size(), 2u);
+  const auto before = DrawnParts();
+  // A third is more than a quarter of the main mesh: all of them move into it.
+  Add(cone, {3, 1, 12});
+  Build(kSettle + 1);
+  EXPECT_EQ(Merged().size(), 1u);
+  EXPECT_EQ(cells[0].members.size(), 11u);
+  EXPECT_EQ(DrawnParts().size(), before.size() + 1);
+
+  // Late again, then most of the main mesh goes: it is remade with the late one inside.
+  Add(cone, {4, 1, 12});
+  Build(kSettle + 1);
+  ASSERT_EQ(Merged().size(), 2u);
+  for (int i = 0; i < 6; ++i) runner.scene().Destroy(props[static_cast<size_t>(i)]->gameObject());
+  runner.Frame();
+  Build();
+  EXPECT_EQ(Merged().size(), 1u);
+  EXPECT_EQ(cells[0].members.size(), 6u) << "two boxes, four cones";
+  EXPECT_EQ(DrawnParts().size(), 6u);
 }
 
 TEST_F(StaticFixture, AnAreaIsMergedAgainOnceMostOfItHasLeft) {
