@@ -1,7 +1,9 @@
 // A busy frame: 2,000 low-poly objects made of 20 distinct meshes, seen by the game's camera
 // with the sun's shadow map, and 300 UI elements (panels, icons, text labels and world-space
 // health bars). Measures the CPU time to build the frame's command lists and counts the draw
-// calls they make (each batch is one call). The UI draw list is made once: building it is the
+// calls they make (each batch is one call). Standing still (moving:0), the objects are merged
+// into the still scenery's batches; moving every frame (moving:1), they are drawn instanced per
+// mesh. The UI draw list is made once: building it is the
 // UI toolkit's work, turning it into batches is the renderer's and is timed here.
 #include <benchmark/benchmark.h>
 
@@ -126,7 +128,7 @@ void BM_BuildFrame(benchmark::State& state) {
     transforms.push_back(&r.transform());
   }
   const UiDrawList ui = ThreeHundredElements();
-  const RenderWorld& world = RenderWorld::Of(scene);
+  RenderWorld& world = RenderWorld::Of(scene);
   FrameBuilder builder;
   RenderFrame frame;
   builder.Build(world, ui, frame);  // warm the scratch memory

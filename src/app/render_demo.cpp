@@ -9,9 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
-
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
@@ -21,8 +20,15 @@
 #include "engine/render/mesh_builder.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/point_light.h"
 #include "engine/render/render_world.h"
 #include "engine/render/shapes.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_resources.h"
+#include "engine/ui/ui_system.h"
 
 namespace eh::app {
 namespace {
@@ -52,6 +58,43 @@ constexpr glm::vec4 kWood = Hex(0xA26F45);
 constexpr glm::vec4 kShirt = Hex(0x4C86C6);
 constexpr glm::vec4 kSkin = Hex(0xF2C9A0);
 constexpr glm::vec4 kHaze = Hex(0xBCD6D0);
+
+// ------------------------------------------------------------------------------ night fall
+
+constexpr glm::vec4 kDayLight = Hex(0xFFDDA8);
+constexpr glm::vec4 kDaySky = Hex(0x93A8C6);
+constexpr glm::vec4 kDayGround = Hex(0x7D6E60);
+constexpr glm::vec4 kNightLight = Hex(0x2B3A66);
+constexpr glm::vec4 kNightSky = Hex(0x243048);
+constexpr glm::vec4 kNightGround = Hex(0x161A22);
+constexpr glm::vec4 kNightHaze = Hex(0x1E2A3A);
+constexpr float kDayGlow = 0.5f, kNightGlow = 1.8f;
+
+// Days and nights of eight seconds: day at the start, night falling from 1.1 s to 1.5 s (the
+// sun, the sky and the haze go to their night colours and the campfire's glow, faint by day,
+// comes up to carry the camp), dawn from 5.5 s to 5.9 s.
+class NightFall : public Component {
+ public:
+  static constexpr double kCycle = 8, kDusk = 1.1, kDawn = 5.5, kChange = 0.4;
+  void Update() override {
+    const double t = std::fmod(time().time, kCycle);
+    const float f = glm::smoothstep(0.0f, 1.0f, static_cast<float>((t - kDusk) / kChange)) *
+                    (1 - glm::smoothstep(0.0f, 1.0f, static_cast<float>((t - kDawn) / kChange)));
+    auto* sun = gameObject().GetComponent<render::Light>();
+    if (!sun) return;
+    sun->SetColor(glm::mix(kDayLight, kNightLight, f));
+    sun->ambientSky = glm::mix(kDaySky, kNightSky, f);
+    sun->ambientGround = glm::mix(kDayGround, kNightGround, f);
+    auto& world = render::RenderWorld::Of(scene());
+    world.fog.color = glm::mix(kHaze, kNightHaze, f);
+    if (auto* glow = scene().Find("Campfire/Glow")) {
+      glow->GetComponent<render::PointLight>()->intensity = glm::mix(kDayGlow, kNightGlow, f);
+    }
+    if (auto* cam = scene().Find("CameraRig/MainCamera")) {
+      cam->GetComponent<render::Camera>()->backgroundColor = world.fog.color;
+    }
+  }
+};
 
 // ------------------------------------------------------------------------------ helpers
 
@@ -251,8 +294,13 @@ void AddCampfire(Scene& scene, vec3 at) {
   smoke.colorOverLife.keys = {
       {0, glm::vec4(1, 1, 1, 0)}, {0.15f, glm::vec4(1, 1, 1, 0.35f)}, {1, glm::vec4(1, 1, 1, 0)}};
   smoke.sizeOverLife.keys = {{0, 0.6f}, {1, 2.4f}};
-}
 
+  // The fire's own light: it carries the camp through the night.
+  auto& glow = Place(scene, "Glow", {0, 0.7f, 0}, vec3(0), &fire.transform()).AddComponent<render::PointLight>();
+  glow.color = Hex(0xFFA64D);
+  glow.intensity = kDayGlow;
+  glow.range = 4.5f;
+}
 
 // --- UI geometry, in canvas units (pixels for the screen layer)
 
@@ -300,11 +348,12 @@ void BuildRenderDemo(Scene& scene) {
   GameObject& sun = Place(scene, "Sun", vec3(0, 10, 0));
   sun.transform().SetRotation(LookRotation(vec3(-0.552f, -0.752f, 0.361f)));
   auto& light = sun.AddComponent<render::Light>();
-  light.SetColor(Hex(0xFFDDA8));
+  light.SetColor(kDayLight);
   light.intensity = 1.0f;
-  light.ambientSky = Hex(0x93A8C6);
-  light.ambientGround = Hex(0x7D6E60);
+  light.ambientSky = kDaySky;
+  light.ambientGround = kDayGround;
   light.shadowStrength = 0.9f;
+  sun.AddComponent<NightFall>();
   auto& world = render::RenderWorld::Of(scene);
   world.fog.enabled = true;
   world.fog.color = kHaze;

@@ -114,8 +114,10 @@ std::optional<int> RunWindowed(const AppOptions& options, Program& program) {
     if (done && capture) {
       const render::Image shot = renderer->ReadPixels();
       if (render::WritePng(*options.screenshot, shot, error)) {
-        std::printf("screenshot: %s, %dx%d px, %zu draw calls\n", options.screenshot->c_str(), shot.width, shot.height,
-                    renderer->stats().drawCalls);
+        const render::GlRenderer::Stats& stats = renderer->stats();
+        std::printf("screenshot: %s, %dx%d px, %zu draw calls (shadow %zu, meshes %zu, particles %zu, UI %zu)\n",
+                    options.screenshot->c_str(), shot.width, shot.height, stats.drawCalls, stats.shadowCalls,
+                    stats.meshCalls, stats.particleCalls, stats.uiCalls);
       } else {
         std::fprintf(stderr, "emberhold: %s\n", error.c_str());
         status = 1;

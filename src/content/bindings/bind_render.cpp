@@ -13,6 +13,7 @@
 
 #include "content/bindings/bindings.h"
 #include "content/field_list.h"
+#include "content/level_physics.h"
 #include "engine/render/camera.h"
 #include "engine/render/fog_settings.h"
 #include "engine/render/light.h"
@@ -97,8 +98,8 @@ float Number(const Json& part, const char* key, float fallback) {
 }
 
 bool AddShape(render::MeshBuilder& b, const Json& part, size_t index, ReadContext& c) {
-  static const char* const kKeys[] = {"shape",    "size",     "radius", "height", "segments", "subdivisions", "rings",
-                                      "position", "rotation", "scale",  "color",  "roughen"};
+  static const char* const kKeys[] = {"shape", "size",     "radius",   "height", "segments", "subdivisions",
+                                      "rings", "position", "rotation", "scale",  "color",    "roughen"};
   for (auto it = part.begin(); it != part.end(); ++it) {
     if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
       c.Error("unknown shape key '" + it.key() + "'");
@@ -202,6 +203,8 @@ void BindRender(ComponentRegistry& r) {
   cam.Add("clear", &render::Camera::clear);
   cam.Add("backgroundColor", &render::Camera::backgroundColor);
   cam.Add("drawsWorldUi", &render::Camera::drawsWorldUi);
+  cam.AddCustom("cullingMask",
+                [](const Json& j, render::Camera& c, ReadContext& rc) { return ReadLayerMask(j, c.cullingMask, rc); });
 
   auto& light = r.Register<render::Light>("Light");
   light.AddSetter("color", &render::Light::SetColor);

@@ -8,6 +8,7 @@ void BindAll(ComponentRegistry& r) {
   BindAudio(r);
   BindUi(r);
   BindRender(r);
+  BindRenderScene(r);
   BindCore(r);
   BindCamera(r);
   BindEconomy(r);

@@ -9,6 +9,7 @@ void BindPhysics(ComponentRegistry& r);
 void BindAudio(ComponentRegistry& r);
 void BindUi(ComponentRegistry& r);
 void BindRender(ComponentRegistry& r);
+void BindRenderScene(ComponentRegistry& r);
 void BindCore(ComponentRegistry& r);
 void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);

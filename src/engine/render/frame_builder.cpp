@@ -4,6 +4,7 @@
 #include <bit>
 #include <cassert>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -11,7 +12,9 @@
 #include "engine/core/scene.h"
 #include "engine/render/color.h"
 #include "engine/render/light.h"
+#include "engine/render/merged_model.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "engine/render/screen.h"
 #include "engine/render/shadow_fit.h"
 
@@ -54,8 +57,41 @@ void WorldSphere(const MeshRenderer& r, glm::vec3& center, float& radius) {
   radius = r.mesh->boundingRadius() * MaxScale(m);
 }
 
+// A box around spheres, and the sphere around that box: what a merged instance's parts cover.
+struct Bounds {
+  glm::vec3 lo{std::numeric_limits<float>::max()};
+  glm::vec3 hi{-std::numeric_limits<float>::max()};
+  void Add(const MeshRenderer& r) {
+    glm::vec3 c;
+    float radius;
+    WorldSphere(r, c, radius);
+    lo = glm::min(lo, c - radius);
+    hi = glm::max(hi, c + radius);
+  }
+  glm::vec3 center() const { return 0.5f * (lo + hi); }
+  float radius() const { return 0.5f * glm::length(hi - lo); }
+};
+
 // Far things first: a larger distance gives a smaller key.
 uint64_t FarFirst(float distance) { return 0xFFFFFFFFull - std::bit_cast<uint32_t>(std::max(distance, 0.0f)); }
+
+// The renderer's material that carries this texture (merged parts share it).
+const std::shared_ptr<const Image>* TextureOf(const MeshRenderer& r, const Image* texture) {
+  static const std::shared_ptr<const Image> kNone;
+  for (const Material& m : r.materials) {
+    if (m.texture.get() == texture) return &m.texture;
+  }
+  return &kNone;
+}
+
+void WriteParts(const MeshRenderer& r, PartData* out) {
+  const glm::mat4& model = r.transform().localToWorldMatrix();
+  const size_t n = r.mesh->submeshes().size();
+  for (size_t s = 0; s < n; ++s) {
+    const Material& m = r.MaterialFor(s);
+    out[s] = {model, m.color, glm::vec4(m.textureOffset, m.textureScale)};
+  }
+}
 
 }  // namespace
 
@@ -74,13 +110,15 @@ uint32_t FrameBuilder::TextureSlot(const std::shared_ptr<const Image>& texture) 
   return it->second;
 }
 
-void FrameBuilder::Build(const RenderWorld& world, const UiDrawList& ui, RenderFrame& out) {
+void FrameBuilder::Build(RenderWorld& world, const UiDrawList& ui, RenderFrame& out) {
   out.Clear();
   out.screenSize = GetScreen(world.scene().engine()).size;
   meshSlots_.clear();
   meshes_.clear();
   textureSlots_.clear();
   textures_.clear();
+  world.PrepareBatches();
+  Collect(world);
 
   const std::vector<Camera*> cameras = world.CamerasInOrder();
   const Camera* shadowCamera = nullptr;
@@ -91,7 +129,8 @@ void FrameBuilder::Build(const RenderWorld& world, const UiDrawList& ui, RenderF
     }
   }
   BuildLight(world, shadowCamera, out);
-  if (out.light.shadows) BuildShadowCasters(world, *shadowCamera, out);
+  BuildPointLights(world, shadowCamera, out);
+  if (out.light.shadows) BuildShadowCasters(*shadowCamera, out);
 
   const Fog& fog = world.fog;
   out.fog.enabled = fog.enabled;
@@ -116,7 +155,7 @@ void FrameBuilder::Build(const RenderWorld& world, const UiDrawList& ui, RenderF
     pass.firstBatch = static_cast<uint32_t>(out.batches.size());
     pass.firstParticleBatch = static_cast<uint32_t>(out.particleBatches.size());
     if (camera.cullingMask != 0) {
-      BuildCameraMeshes(world, camera, out, pass);
+      BuildCameraMeshes(camera, out, pass);
       BuildParticles(world, camera, out, pass);
     }
     pass.firstUiBatch = static_cast<uint32_t>(out.uiBatches.size());
@@ -159,55 +198,133 @@ void FrameBuilder::BuildLight(const RenderWorld& world, const Camera* shadowCame
   shadowFit_ = fit;
 }
 
-void FrameBuilder::BuildShadowCasters(const RenderWorld& world, const Camera& camera, RenderFrame& out) {
+void FrameBuilder::Collect(const RenderWorld& world) {
+  drawables_.clear();
+  for (const MergedModel* m : world.mergedModels()) {
+    if (!m->drawnMerged_) continue;
+    Bounds bounds;
+    for (const MeshRenderer* r : m->renderers_) bounds.Add(*r);
+    Drawable& d = drawables_.emplace_back();
+    d.mesh = &m->mesh_;
+    d.model = m;
+    d.texture = TextureOf(*m->renderers_.front(), m->look_.texture);
+    d.center = bounds.center();
+    d.radius = bounds.radius();
+    d.layer = m->look_.layer;
+    d.castShadows = m->look_.castShadows;
+    d.receiveShadows = m->look_.receiveShadows;
+    d.unlit = m->look_.unlit;
+  }
+  for (const StaticBatcher::Cell& c : world.staticBatcher().cells()) {
+    if (!c.mesh || c.left == c.members.size()) continue;
+    Bounds bounds;
+    for (const MeshRenderer* r : c.members) {
+      if (r) bounds.Add(*r);
+    }
+    Drawable& d = drawables_.emplace_back();
+    d.mesh = &c.mesh;
+    d.cell = &c;
+    d.texture = &c.texture;
+    d.center = bounds.center();
+    d.radius = bounds.radius();
+    d.layer = c.look.layer;
+    d.castShadows = c.look.castShadows;
+    d.receiveShadows = c.look.receiveShadows;
+    d.unlit = c.look.unlit;
+  }
+  for (const MeshRenderer* r : world.renderers()) {
+    if (!r->mesh || r->cell_ >= 0 || (r->model_ && r->model_->drawnMerged_)) continue;
+    Drawable& d = drawables_.emplace_back();
+    d.mesh = &r->mesh;
+    d.renderer = r;
+    WorldSphere(*r, d.center, d.radius);
+    d.layer = r->gameObject().layer();
+    d.castShadows = r->castShadows && r->MaterialFor(0).color.a > 0;  // faded out: no shadow either
+    d.receiveShadows = r->receiveShadows;
+  }
+  for (Drawable& d : drawables_) d.meshSlot = MeshSlot(*d.mesh);
+}
+
+uint32_t FrameBuilder::PartsOf(Drawable& d, RenderFrame& out) {
+  if (d.firstPart != kNoPart) return d.firstPart;
+  size_t count = 0;
+  if (d.renderer) {
+    count = d.renderer->mesh->submeshes().size();
+  } else if (d.model) {
+    for (const MeshRenderer* r : d.model->renderers_) count += r->mesh->submeshes().size();
+  } else {
+    count = d.cell->firstPart.back();
+  }
+  d.firstPart = static_cast<uint32_t>(out.parts.size());
+  out.parts.resize(out.parts.size() + count);
+  PartData* at = out.parts.data() + d.firstPart;
+  if (d.renderer) {
+    WriteParts(*d.renderer, at);
+  } else if (d.model) {
+    for (const MeshRenderer* r : d.model->renderers_) {
+      WriteParts(*r, at);
+      at += r->mesh->submeshes().size();
+    }
+  } else {
+    const StaticBatcher::Cell& c = *d.cell;
+    for (size_t i = 0; i < c.members.size(); ++i) {
+      if (c.members[i]) {
+        WriteParts(*c.members[i], at + c.firstPart[i]);
+      } else {
+        // It left: its triangles collapse to a point and draw nothing.
+        glm::mat4 collapsed(0);
+        collapsed[3][3] = 1;
+        std::fill(at + c.firstPart[i], at + c.firstPart[i + 1], PartData{collapsed, glm::vec4(0), glm::vec4(0)});
+      }
+    }
+  }
+  return d.firstPart;
+}
+
+void FrameBuilder::BuildShadowCasters(const Camera& camera, RenderFrame& out) {
   records_.clear();
-  const auto& renderers = world.renderers();
-  for (uint32_t i = 0; i < renderers.size(); ++i) {
-    const MeshRenderer& r = *renderers[i];
-    if (!r.mesh || !r.castShadows || !InMask(camera.cullingMask, r.gameObject().layer())) continue;
-    if (r.MaterialFor(0).color.a <= 0) continue;  // faded out
-    glm::vec3 c;
-    float radius;
-    WorldSphere(r, c, radius);
-    if (!ShadowBoxHolds(shadowFit_, c, radius)) continue;
-    records_.push_back({MeshSlot(r.mesh), 0, i, 0});
+  for (uint32_t i = 0; i < drawables_.size(); ++i) {
+    const Drawable& d = drawables_[i];
+    if (!d.castShadows || !InMask(camera.cullingMask, d.layer)) continue;
+    if (!ShadowBoxHolds(shadowFit_, d.center, d.radius)) continue;
+    records_.push_back({d.meshSlot, 0, i, 0});
   }
   std::sort(records_.begin(), records_.end(),
-            [](const Record& a, const Record& b) { return a.hi != b.hi ? a.hi < b.hi : a.renderer < b.renderer; });
+            [](const Record& a, const Record& b) { return a.hi != b.hi ? a.hi < b.hi : a.drawable < b.drawable; });
   for (size_t i = 0; i < records_.size(); ++i) {
     const Record& rec = records_[i];
     if (i == 0 || rec.hi != records_[i - 1].hi) {
       out.shadowBatches.push_back({meshes_[rec.hi], static_cast<uint32_t>(out.shadowInstances.size()), 0});
     }
-    out.shadowInstances.push_back(renderers[rec.renderer]->transform().localToWorldMatrix());
+    out.shadowInstances.push_back(PartsOf(drawables_[rec.drawable], out));
     ++out.shadowBatches.back().instanceCount;
   }
 }
 
-void FrameBuilder::BuildCameraMeshes(const RenderWorld& world, const Camera& camera, RenderFrame& out,
-                                     CameraPass& pass) {
+void FrameBuilder::BuildCameraMeshes(const Camera& camera, RenderFrame& out, CameraPass& pass) {
   records_.clear();
   const Frustum frustum(pass.projection * pass.view);
-  const auto& renderers = world.renderers();
-  for (uint32_t i = 0; i < renderers.size(); ++i) {
-    const MeshRenderer& r = *renderers[i];
-    if (!r.mesh || !InMask(camera.cullingMask, r.gameObject().layer())) continue;
-    glm::vec3 c;
-    float radius;
-    WorldSphere(r, c, radius);
-    if (!frustum.Sees(c, radius)) continue;
-    const uint64_t mesh = MeshSlot(r.mesh);
+  for (uint32_t i = 0; i < drawables_.size(); ++i) {
+    const Drawable& d = drawables_[i];
+    if (!InMask(camera.cullingMask, d.layer) || !frustum.Sees(d.center, d.radius)) continue;
+    const uint64_t mesh = d.meshSlot;
+    // Key: mesh (24 bits), submesh (12), texture (26), flags (2); the slots are dense per frame.
+    if (!d.renderer) {
+      const uint64_t flags = (d.unlit ? 2u : 0u) | (d.receiveShadows ? 1u : 0u);
+      records_.push_back({0, mesh << 40 | uint64_t{TextureSlot(*d.texture)} << 2 | flags, i, 0});
+      continue;
+    }
+    const MeshRenderer& r = *d.renderer;
     const auto& submeshes = r.mesh->submeshes();
     for (uint32_t s = 0; s < submeshes.size(); ++s) {
       if (submeshes[s].indexCount == 0) continue;
       const Material& m = r.MaterialFor(s);
       if (m.color.a <= 0) continue;  // faded out: nothing to draw
-      // Key: mesh (24 bits), submesh (12), texture (26), flags (2); the slots are dense per frame.
       const uint64_t flags = (m.unlit ? 2u : 0u) | (r.receiveShadows ? 1u : 0u);
       const uint64_t lo = mesh << 40 | uint64_t{s} << 28 | uint64_t{TextureSlot(m.texture)} << 2 | flags;
       uint64_t hi = 0;
       if (m.transparent()) {
-        const float distance = -(pass.view * glm::vec4(c, 1)).z;
+        const float distance = -(pass.view * glm::vec4(d.center, 1)).z;
         hi = 1ull << 63 | FarFirst(distance);
       }
       records_.push_back({hi, lo, i, s});
@@ -216,27 +333,50 @@ void FrameBuilder::BuildCameraMeshes(const RenderWorld& world, const Camera& cam
   std::sort(records_.begin(), records_.end(), [](const Record& a, const Record& b) {
     if (a.hi != b.hi) return a.hi < b.hi;
     if (a.lo != b.lo) return a.lo < b.lo;
-    return a.renderer < b.renderer;
+    return a.drawable < b.drawable;
   });
   for (size_t i = 0; i < records_.size(); ++i) {
     const Record& rec = records_[i];
-    const MeshRenderer& r = *renderers[rec.renderer];
-    const Material& m = r.MaterialFor(rec.submesh);
+    Drawable& d = drawables_[rec.drawable];
     if (i == 0 || rec.hi != records_[i - 1].hi || rec.lo != records_[i - 1].lo) {
       MeshBatch b;
       b.mesh = meshes_[rec.lo >> 40];
       b.submesh = rec.submesh;
-      b.texture = m.texture;
-      b.transparent = m.transparent();
-      b.unlit = m.unlit;
-      b.receiveShadows = r.receiveShadows;
+      if (d.renderer) {
+        const Material& m = d.renderer->MaterialFor(rec.submesh);
+        b.texture = m.texture;
+        b.transparent = m.transparent();
+        b.unlit = m.unlit;
+      } else {
+        b.texture = *d.texture;
+        b.unlit = d.unlit;
+      }
+      b.receiveShadows = d.receiveShadows;
       b.firstInstance = static_cast<uint32_t>(out.instances.size());
       out.batches.push_back(std::move(b));
     }
-    out.instances.push_back({r.transform().localToWorldMatrix(), m.color, glm::vec4(m.textureOffset, m.textureScale)});
+    out.instances.push_back(PartsOf(d, out) + rec.submesh);
     ++out.batches.back().instanceCount;
   }
   pass.batchCount = static_cast<uint32_t>(out.batches.size()) - pass.firstBatch;
+}
+
+void FrameBuilder::BuildPointLights(const RenderWorld& world, const Camera* camera, RenderFrame& out) {
+  lights_.clear();
+  if (!camera || world.pointLights().empty()) return;
+  const Frustum frustum(camera->viewProjectionMatrix());
+  const glm::vec3 eye = camera->transform().position();
+  for (const PointLight* l : world.pointLights()) {
+    if (!(l->range > 0) || !(l->intensity > 0)) continue;
+    const glm::vec3 at = l->transform().position();
+    if (!frustum.Sees(at, l->range)) continue;
+    const glm::vec3 color = ToLinear(glm::vec3(l->color)) * l->intensity;
+    lights_.push_back({glm::distance(at, eye), PointLightState{at, l->range, color}});
+  }
+  const size_t n = std::min(lights_.size(), kMaxPointLights);
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(n), lights_.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (size_t i = 0; i < n; ++i) out.pointLights.push_back(lights_[i].second);
 }
 
 void FrameBuilder::BuildParticles(const RenderWorld& world, const Camera& camera, RenderFrame& out, CameraPass& pass) {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -36,6 +35,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   ++frames_;
   g.EnsureTarget(glm::max(frame.screenSize, glm::ivec2(1)));
   stats_.samples = g.samples;
+  const bool parts = g.UploadParts(frame.parts);
   gl::Upload(GL_ARRAY_BUFFER, g.instances, frame.instances);
   gl::Upload(GL_ARRAY_BUFFER, g.shadowInstances, frame.shadowInstances);
   gl::Upload(GL_ARRAY_BUFFER, g.particles, frame.particles);
@@ -51,7 +51,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
   glDepthMask(GL_TRUE);
   glFrontFace(GL_CW);  // our frame is mirrored against OpenGL's: see mesh.h for the winding rule
 
-  if (frame.light.shadows && !frame.shadowBatches.empty()) DrawShadowMap(frame);
+  if (parts && frame.light.shadows && !frame.shadowBatches.empty()) DrawShadowMap(frame);
   glActiveTexture(GL_TEXTURE0 + gl::kShadowUnit);
   glBindTexture(GL_TEXTURE_2D, g.shadowMap.id());
   glBindSampler(gl::kShadowUnit, 0);
@@ -82,7 +82,7 @@ void GlRenderer::Draw(const RenderFrame& frame) {
       glDisable(GL_SCISSOR_TEST);
     }
     const glm::mat4 viewProjection = pass.projection * pass.view;
-    if (pass.batchCount > 0) DrawMeshes(frame, pass, viewProjection);
+    if (parts && pass.batchCount > 0) DrawMeshes(frame, pass, viewProjection);
     if (pass.particleBatchCount > 0) DrawParticles(frame, pass, viewProjection);
     DrawUi(frame, pass.firstUiBatch, pass.uiBatchCount, viewProjection);
   }
@@ -113,10 +113,11 @@ void GlRenderer::DrawShadowMap(const RenderFrame& frame) {
   for (const ShadowBatch& b : frame.shadowBatches) {
     const gl::MeshCopy& m = g.MeshFor(b.mesh, stats_);
     glBindVertexArray(m.vao.id());
-    g.PointInstances(g.shadowInstances.id(), b.firstInstance, sizeof(glm::mat4), 4);
+    g.PointInstances(g.shadowInstances.id(), b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.mesh->indices().size()), GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(b.instanceCount));
     ++stats_.drawCalls;
+    ++stats_.shadowCalls;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
@@ -143,6 +144,18 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraPass& pass, co
   glUniform1f(g.litU.fogEnabled, frame.fog.enabled ? 1.0f : 0.0f);
   glUniform4f(g.litU.fog, frame.fog.center.x, frame.fog.center.y, frame.fog.startRadius, frame.fog.endRadius);
   glUniform3fv(g.litU.fogColor, 1, glm::value_ptr(frame.fog.color));
+  glm::vec4 places[kMaxPointLights];
+  glm::vec3 colors[kMaxPointLights];
+  const size_t points = std::min(frame.pointLights.size(), kMaxPointLights);
+  for (size_t i = 0; i < points; ++i) {
+    places[i] = glm::vec4(frame.pointLights[i].position, frame.pointLights[i].range);
+    colors[i] = frame.pointLights[i].color;
+  }
+  glUniform1i(g.litU.pointCount, static_cast<GLint>(points));
+  if (points > 0) {
+    glUniform4fv(g.litU.pointPlaces, static_cast<GLsizei>(points), glm::value_ptr(places[0]));
+    glUniform3fv(g.litU.pointColors, static_cast<GLsizei>(points), glm::value_ptr(colors[0]));
+  }
   bool blending = false;
   for (uint32_t i = pass.firstBatch; i < pass.firstBatch + pass.batchCount; ++i) {
     const MeshBatch& b = frame.batches[i];
@@ -160,11 +173,12 @@ void GlRenderer::DrawMeshes(const RenderFrame& frame, const CameraPass& pass, co
     const gl::MeshCopy& m = g.MeshFor(b.mesh, stats_);
     const Submesh& sub = b.mesh->submeshes()[b.submesh];
     glBindVertexArray(m.vao.id());
-    g.PointInstances(g.instances.id(), b.firstInstance, sizeof(MeshInstance), 6);
+    g.PointInstances(g.instances.id(), b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(sub.indexCount), GL_UNSIGNED_INT,
                             gl::Offset(size_t{sub.firstIndex} * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
     ++stats_.drawCalls;
+    ++stats_.meshCalls;
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -195,6 +209,7 @@ void GlRenderer::DrawParticles(const RenderFrame& frame, const CameraPass& pass,
     glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, gl::Offset(b.first * stride + sizeof(glm::vec4)));
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(b.count));
     ++stats_.drawCalls;
+    ++stats_.particleCalls;
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -217,6 +232,7 @@ void GlRenderer::DrawUi(const RenderFrame& frame, uint32_t first, uint32_t count
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                    gl::Offset(size_t{b.firstIndex} * sizeof(uint32_t)));
     ++stats_.drawCalls;
+    ++stats_.uiCalls;
   }
   glDisable(GL_BLEND);
 }

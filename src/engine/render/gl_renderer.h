@@ -34,7 +34,11 @@ class GlRenderer {
   Image ReadPixels() const;
 
   struct Stats {
-    size_t drawCalls = 0;       // glDraw* calls of the last frame
+    size_t drawCalls = 0;       // glDraw* calls of the last frame, of which:
+    size_t shadowCalls = 0;     //   meshes into the shadow map
+    size_t meshCalls = 0;       //   meshes seen by the cameras
+    size_t particleCalls = 0;   //   particle batches
+    size_t uiCalls = 0;         //   UI batches, world and screen
     size_t meshUploads = 0;     // meshes sent to the GPU in the last frame
     size_t textureUploads = 0;  // images sent (or sent again) in the last frame
     int samples = 0;            // multisampling of the target (0: none)

@@ -23,13 +23,19 @@ bool Resources::Init(std::string& error) {
           at(lit, "uTexture"),        at(lit, "uShadowMap"),    at(lit, "uLightDirection"),
           at(lit, "uLightColor"),     at(lit, "uAmbientSky"),   at(lit, "uAmbientGround"),
           at(lit, "uShadowStrength"), at(lit, "uShadowTexel"),  at(lit, "uUnlit"),
-          at(lit, "uFogEnabled"),     at(lit, "uFog"),          at(lit, "uFogColor")};
+          at(lit, "uFogEnabled"),     at(lit, "uFog"),          at(lit, "uFogColor"),
+          at(lit, "uParts"),          at(lit, "uPointCount"),   at(lit, "uPointPlaces"),
+          at(lit, "uPointColors")};
   shadowViewProjection = at(shadow, "uViewProjection");
+  shadowParts = at(shadow, "uParts");
   particleU = {at(particle, "uViewProjection"), at(particle, "uCameraRight"), at(particle, "uCameraUp")};
   uiTransform = at(ui, "uTransform");
   glUseProgram(lit.id());
   glUniform1i(litU.texture, 0);
   glUniform1i(litU.shadowMap, static_cast<GLint>(kShadowUnit));
+  glUniform1i(litU.parts, static_cast<GLint>(kPartsUnit));
+  glUseProgram(shadow.id());
+  glUniform1i(shadowParts, static_cast<GLint>(kPartsUnit));
   glUseProgram(ui.id());
   const GLint units[8] = {0, 1, 2, 3, 4, 5, 6, 7};
   glUniform1iv(at(ui, "uTextures"), 8, units);
@@ -63,6 +69,7 @@ bool Resources::Init(std::string& error) {
   glBindVertexArray(0);
 
   white = Texture::Make();
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, white.id());
   const uint8_t pixel[4] = {255, 255, 255, 255};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
@@ -79,6 +86,14 @@ bool Resources::Init(std::string& error) {
     }
   }
   EnsureShadowMap(1);  // a shadow sampler always has a depth texture to read
+  partTable = Texture::Make();
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
+  glBindTexture(GL_TEXTURE_2D, partTable.id());
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);  // complete without mipmaps
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+  // Ordinary meshes have no part per vertex: they read the constant 0.
+  glVertexAttribI4ui(4, 0, 0, 0, 0);
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   if (glGetError() != GL_NO_ERROR) {
     error = "OpenGL reported an error while the renderer started";
@@ -91,6 +106,7 @@ void Resources::EnsureShadowMap(int size) {
   if (size == shadowSize) return;
   shadowSize = size;
   shadowMap = Texture::Make();
+  glActiveTexture(GL_TEXTURE0 + kUploadUnit);
   glBindTexture(GL_TEXTURE_2D, shadowMap.id());
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -174,7 +190,16 @@ const MeshCopy& Resources::MeshFor(const std::shared_ptr<const Mesh>& mesh, GlRe
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, color)));
   glEnableVertexAttribArray(3);
   glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(MeshVertex, uv)));
-  for (GLuint a = 4; a <= 9; ++a) glVertexAttribDivisor(a, 1);
+  if (!mesh->vertexParts().empty()) {
+    m->parts = Buffer::Make();
+    glBindBuffer(GL_ARRAY_BUFFER, m->parts.id());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh->vertexParts().size() * sizeof(uint16_t)),
+                 mesh->vertexParts().data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(4);
+    glVertexAttribIPointer(4, 1, GL_UNSIGNED_SHORT, sizeof(uint16_t), nullptr);
+  }
+  glEnableVertexAttribArray(5);
+  glVertexAttribDivisor(5, 1);
   glBindVertexArray(0);
   entry.handle = std::move(m);
   return *entry.handle;
@@ -198,6 +223,7 @@ GLuint Resources::TextureFor(const std::shared_ptr<const Image>& image, GlRender
     } else {
       ++stats.textureUploads;
       if (!t.texture) t.texture = Texture::Make();
+      glActiveTexture(GL_TEXTURE0 + kUploadUnit);
       glBindTexture(GL_TEXTURE_2D, t.texture.id());
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       // Row 0 of the image is the top row: it lands at v = 0, as UI and mesh uvs expect.
@@ -217,18 +243,41 @@ void Resources::BindTexture(GLuint unit, const std::shared_ptr<const Image>& ima
   glBindSampler(unit, samplers[repeat ? 1 : 0][linear ? 1 : 0].id());
 }
 
-void Resources::PointInstances(GLuint buffer, size_t first, size_t stride, int attributes) {
-  glBindBuffer(GL_ARRAY_BUFFER, buffer);
-  for (int k = 0; k < 6; ++k) {
-    const GLuint a = 4 + static_cast<GLuint>(k);
-    if (k < attributes) {
-      glEnableVertexAttribArray(a);
-      glVertexAttribPointer(a, 4, GL_FLOAT, GL_FALSE, static_cast<GLsizei>(stride),
-                            Offset(first * stride + static_cast<size_t>(k) * sizeof(glm::vec4)));
-    } else {
-      glDisableVertexAttribArray(a);
+bool Resources::UploadParts(const std::vector<PartData>& parts) {
+  constexpr int kTexelsPerPart = sizeof(PartData) / sizeof(glm::vec4);
+  const int rows = static_cast<int>((parts.size() + kPartsPerRow - 1) / kPartsPerRow);
+  glActiveTexture(GL_TEXTURE0 + kPartsUnit);
+  glBindTexture(GL_TEXTURE_2D, partTable.id());
+  glBindSampler(kPartsUnit, 0);
+  if (rows > partRows) {
+    int room = std::max(partRows, 16);
+    while (room < rows) room *= 2;
+    if (room > maxTextureSize) room = rows;
+    if (rows > maxTextureSize) {
+      LogError("{} parts to draw outgrow the GPU's part table of {} rows; the frame's meshes are not drawn",
+               parts.size(), maxTextureSize);
+      return false;
     }
+    partRows = room;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPartsPerRow * kTexelsPerPart, partRows, 0, GL_RGBA, GL_FLOAT, nullptr);
   }
+  if (parts.empty()) return true;
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  const int full = static_cast<int>(parts.size() / kPartsPerRow);
+  if (full > 0) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPartsPerRow * kTexelsPerPart, full, GL_RGBA, GL_FLOAT, parts.data());
+  }
+  const int rest = static_cast<int>(parts.size() % kPartsPerRow);
+  if (rest > 0) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, full, rest * kTexelsPerPart, 1, GL_RGBA, GL_FLOAT,
+                    parts.data() + static_cast<size_t>(full) * kPartsPerRow);
+  }
+  return true;
+}
+
+void Resources::PointInstances(GLuint buffer, size_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glVertexAttribIPointer(5, 1, GL_UNSIGNED_INT, sizeof(uint32_t), Offset(first * sizeof(uint32_t)));
 }
 
 void Resources::Sweep() {

@@ -2,26 +2,34 @@
 // What the GL backend keeps on the GPU (internal to it): the shader programs, the per-frame
 // streams, the copies of meshes and images, the shadow map and the multisampled target.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/gl_objects.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/gpu_cache.h"
 #include "engine/render/image.h"
 #include "engine/render/mesh.h"
+#include "engine/render/render_frame.h"
 
 namespace eh::render::gl {
 
-// Texture units: 0..7 for the mesh texture and the UI's textures, the shadow map on its own.
+// Texture units: 0..7 for the mesh texture and the UI's textures, the shadow map and the part
+// table on their own.
 inline constexpr GLuint kShadowUnit = 8;
+inline constexpr GLuint kPartsUnit = 9;
+// Textures are made and filled on a unit of their own, so doing so mid-frame never unbinds what
+// a draw reads.
+inline constexpr GLuint kUploadUnit = 10;
+// The part table holds 256 parts of six texels a row.
+inline constexpr int kPartsPerRow = 256;
 
 struct MeshCopy {
   VertexArray vao;
   Buffer vertices;
+  Buffer parts;  // merged meshes only
   Buffer indices;
 };
 
@@ -45,9 +53,11 @@ struct Resources {
   Program lit, shadow, particle, ui;
   struct {
     GLint viewProjection, shadowMatrix, normalOffset, texture, shadowMap, lightDirection, lightColor, ambientSky,
-        ambientGround, shadowStrength, shadowTexel, unlit, fogEnabled, fog, fogColor;
+        ambientGround, shadowStrength, shadowTexel, unlit, fogEnabled, fog, fogColor, parts, pointCount, pointPlaces,
+        pointColors;
   } litU{};
   GLint shadowViewProjection = -1;
+  GLint shadowParts = -1;
   struct {
     GLint viewProjection, cameraRight, cameraUp;
   } particleU{};
@@ -57,6 +67,9 @@ struct Resources {
   VertexArray particleVao, uiVao;
   Texture white;
   Sampler samplers[2][2];  // [repeat][linear]
+  Texture partTable;
+  int partRows = 0;  // rows the part table has room for
+  int maxTextureSize = 0;
   Texture shadowMap;
   Framebuffer shadowTarget;
   int shadowSize = 0;
@@ -79,10 +92,12 @@ struct Resources {
   GLuint TextureFor(const std::shared_ptr<const Image>& image, GlRenderer::Stats& stats, bool& linear);
   // Binds an image (white for nullptr) and the sampler for its filtering to a texture unit.
   void BindTexture(GLuint unit, const std::shared_ptr<const Image>& image, bool repeat, GlRenderer::Stats& stats);
-  // Points the per-instance attributes (the model matrix, then colour and uv transform when
-  // `attributes` is 6) at instance `first` of `buffer`. GL 3.3 and ES 3.0 have no base
-  // instance, so this is done per batch.
-  void PointInstances(GLuint buffer, size_t first, size_t stride, int attributes);
+  // Sends the frame's part table to its texture, which grows as needed; false (nothing drawn
+  // from it) when it would outgrow the largest texture the GPU takes.
+  bool UploadParts(const std::vector<PartData>& parts);
+  // Points the per-instance attribute (each instance's first part) at instance `first` of
+  // `buffer`. GL 3.3 and ES 3.0 have no base instance, so this is done per batch.
+  void PointInstances(GLuint buffer, size_t first);
   // Frees the copies of meshes and images that are gone.
   void Sweep();
 };

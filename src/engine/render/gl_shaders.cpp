@@ -12,22 +12,27 @@ const char* VersionLine() {
 #endif
 }
 
-// Attribute locations, shared with the VAO setup in gl_renderer.cpp:
-//   0 position, 1 normal, 2 colour, 3 uv; 4..7 instance model matrix, 8 instance colour,
-//   9 instance uv offset and scale.
+// Attribute locations, shared with the VAO setup in gl_resources.cpp:
+//   0 position, 1 normal, 2 colour, 3 uv, 4 the vertex's part (merged meshes; 0 otherwise);
+//   5 the instance's first part. A part is six texels of the part table: the model matrix's
+//   columns, the colour and the uv offset and scale (PartData).
+#define EH_PART_TABLE                                                                                \
+  "uniform highp sampler2D uParts;\n"                                                                \
+  "vec4 PartTexel(int part, int k) {\n"                                                              \
+  "  return texelFetch(uParts, ivec2((part % 256) * 6 + k, part / 256), 0);\n"                       \
+  "}\n"                                                                                              \
+  "mat4 PartModel(int part) {\n"                                                                     \
+  "  return mat4(PartTexel(part, 0), PartTexel(part, 1), PartTexel(part, 2), PartTexel(part, 3));\n" \
+  "}\n"
+
 const ShaderSource kLitShader = {
     "lit",
-    R"(precision highp float;
-layout(location = 0) in vec3 aPosition;
+    "precision highp float;\n" EH_PART_TABLE R"(layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 aColor;
 layout(location = 3) in vec2 aUv;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iUvTransform;
+layout(location = 4) in uint aPart;
+layout(location = 5) in uint iFirstPart;
 uniform mat4 uViewProjection;
 uniform mat4 uShadowMatrix;   // world to shadow map texture space
 uniform float uNormalOffset;  // [m] receivers are looked up a little off their surface
@@ -37,13 +42,15 @@ out vec4 vColor;
 out vec2 vUv;
 out vec3 vShadow;
 void main() {
-  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  int part = int(iFirstPart + aPart);
+  mat4 model = PartModel(part);
+  vec4 uvTransform = PartTexel(part, 5);
   vec4 world = model * vec4(aPosition, 1.0);
   vec3 n = normalize(transpose(inverse(mat3(model))) * aNormal);
   vWorld = world.xyz;
   vNormal = n;
-  vColor = aColor * iColor;
-  vUv = aUv * iUvTransform.zw + iUvTransform.xy;
+  vColor = aColor * PartTexel(part, 4);
+  vUv = aUv * uvTransform.zw + uvTransform.xy;
   vShadow = (uShadowMatrix * vec4(world.xyz + n * uNormalOffset, 1.0)).xyz;
   gl_Position = uViewProjection * world;
 }
@@ -67,7 +74,26 @@ uniform float uUnlit;
 uniform float uFogEnabled;
 uniform vec4 uFog;  // centre x, z, start radius, end radius
 uniform vec3 uFogColor;
+uniform int uPointCount;
+uniform vec4 uPointPlaces[8];  // world position, range
+uniform vec3 uPointColors[8];  // linear, times intensity
 layout(location = 0) out vec4 oColor;
+
+// Light of the point lights reaching a surface: Lambert, faded by (1 - (d / range)^2)^2, which
+// is full at the light and reaches zero with zero slope at its range.
+vec3 PointLight(vec3 n) {
+  vec3 sum = vec3(0.0);
+  for (int i = 0; i < uPointCount; ++i) {
+    vec3 toLight = uPointPlaces[i].xyz - vWorld;
+    float d2 = dot(toLight, toLight);
+    float r2 = uPointPlaces[i].w * uPointPlaces[i].w;
+    if (d2 >= r2) continue;
+    float x = 1.0 - d2 / r2;
+    float facing = max(dot(n, toLight * inversesqrt(max(d2, 1e-8))), 0.0);
+    sum += uPointColors[i] * (x * x * facing);
+  }
+  return sum;
+}
 
 // Share of the direct light that reaches this point: nine filtered taps of the shadow map give
 // soft edges, and the map fades out before its border.
@@ -95,7 +121,7 @@ void main() {
     float direct = max(dot(n, -uLightDirection), 0.0);
     if (direct > 0.0) direct *= DirectShare();
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = albedo * (ambient + uLightColor * direct);
+    color = albedo * (ambient + uLightColor * direct + PointLight(n));
     float fog = uFogEnabled * smoothstep(uFog.z, uFog.w, distance(vWorld.xz, uFog.xy));
     color = mix(color, uFogColor, fog);
   }
@@ -106,15 +132,12 @@ void main() {
 
 const ShaderSource kShadowShader = {
     "shadow",
-    R"(precision highp float;
-layout(location = 0) in vec3 aPosition;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
+    "precision highp float;\n" EH_PART_TABLE R"(layout(location = 0) in vec3 aPosition;
+layout(location = 4) in uint aPart;
+layout(location = 5) in uint iFirstPart;
 uniform mat4 uViewProjection;
 void main() {
-  gl_Position = uViewProjection * mat4(iModel0, iModel1, iModel2, iModel3) * vec4(aPosition, 1.0);
+  gl_Position = uViewProjection * PartModel(int(iFirstPart + aPart)) * vec4(aPosition, 1.0);
 }
 )",
     R"(precision highp float;

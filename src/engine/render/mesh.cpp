@@ -15,6 +15,22 @@ Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint3
       vertices_(std::move(vertices)),
       indices_(std::move(indices)),
       submeshes_(std::move(submeshes)) {
+  Init();
+}
+
+Mesh::Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+           std::vector<Submesh> submeshes, std::vector<uint16_t> parts)
+    : name_(std::move(name)),
+      id_(nextMeshId++),
+      vertices_(std::move(vertices)),
+      indices_(std::move(indices)),
+      submeshes_(std::move(submeshes)),
+      parts_(std::move(parts)) {
+  assert(parts_.size() == vertices_.size() && "one part per vertex");
+  Init();
+}
+
+void Mesh::Init() {
   assert(indices_.size() % 3 == 0 && "a mesh is made of whole triangles");
   if (submeshes_.empty()) submeshes_.push_back({0, static_cast<uint32_t>(indices_.size())});
 #ifndef NDEBUG

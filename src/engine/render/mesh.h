@@ -5,11 +5,13 @@
 //
 // Faces: a triangle (a, b, c) faces the side that cross(b - a, c - a) points to; only that side
 // is drawn.
+//
+// Merged meshes (several models in one, see merged_mesh.h) also tag each vertex with the part it
+// belongs to; each part is placed and painted by its own entry of the frame's part table.
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <string>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 namespace eh::render {
 
@@ -32,6 +34,9 @@ class Mesh {
   // submeshes cover consecutive index ranges (asserted: meshes come from code, not content).
   Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
        std::vector<Submesh> submeshes);
+  // A merged mesh: `parts` holds the part of each vertex (as many as vertices, asserted).
+  Mesh(std::string name, std::vector<MeshVertex> vertices, std::vector<uint32_t> indices,
+       std::vector<Submesh> submeshes, std::vector<uint16_t> parts);
 
   const std::string& name() const { return name_; }
   // Unique for the process run; the renderer's batches and caches key on it.
@@ -39,6 +44,8 @@ class Mesh {
   const std::vector<MeshVertex>& vertices() const { return vertices_; }
   const std::vector<uint32_t>& indices() const { return indices_; }
   const std::vector<Submesh>& submeshes() const { return submeshes_; }
+  // Per vertex, its part; empty for an ordinary mesh (every vertex in part 0).
+  const std::vector<uint16_t>& vertexParts() const { return parts_; }
   size_t triangleCount() const { return indices_.size() / 3; }
 
   // Axis-aligned box and a sphere around every vertex, in model space.
@@ -48,11 +55,14 @@ class Mesh {
   float boundingRadius() const { return boundingRadius_; }
 
  private:
+  void Init();
+
   std::string name_;
   uint64_t id_;
   std::vector<MeshVertex> vertices_;
   std::vector<uint32_t> indices_;
   std::vector<Submesh> submeshes_;
+  std::vector<uint16_t> parts_;
   glm::vec3 boundsMin_{0};
   glm::vec3 boundsMax_{0};
   float boundingRadius_ = 0;

@@ -1,5 +1,11 @@
 #pragma once
 // Draws a mesh at its object's transform with the renderer's own materials.
+//
+// How it is batched is the renderer's business and never changes the picture: renderers of one
+// mesh draw instanced; a renderer under a MergedModel is drawn as a part of that model; and one
+// that has stood still for a while is merged with the still scenery around it
+// (static_batcher.h), which it leaves again when it is disabled, destroyed, moved far, given
+// another mesh, or painted see-through or with another texture.
 #include <memory>
 #include <vector>
 
@@ -8,6 +14,8 @@
 #include "engine/render/mesh.h"
 
 namespace eh::render {
+
+class MergedModel;
 
 class MeshRenderer : public Component {
  public:
@@ -35,7 +43,16 @@ class MeshRenderer : public Component {
 
  private:
   friend class RenderWorld;
+  friend class StaticBatcher;
+  friend class MergedModel;
+  friend class FrameBuilder;
   int32_t slot_ = -1;
+  MergedModel* model_ = nullptr;  // the merged model it is a part of, while gathered
+  // Static batching: the cell and member index while merged; else how long it has been still.
+  int32_t cell_ = -1;
+  uint32_t member_ = 0;
+  uint32_t seenVersion_ = UINT32_MAX;
+  uint32_t stillFrames_ = 0;
 };
 
 }  // namespace eh::render

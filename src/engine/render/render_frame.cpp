@@ -4,7 +4,9 @@ namespace eh::render {
 
 void RenderFrame::Clear() {
   light = {};
+  pointLights.clear();
   fog = {};
+  parts.clear();
   instances.clear();
   batches.clear();
   shadowInstances.clear();

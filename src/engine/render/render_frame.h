@@ -6,10 +6,9 @@
 // UI if it draws it), then the screen UI over everything.
 #include <array>
 #include <cstdint>
+#include <glm/glm.hpp>
 #include <memory>
 #include <vector>
-
-#include <glm/glm.hpp>
 
 #include "engine/render/camera.h"
 #include "engine/render/image.h"
@@ -18,14 +17,19 @@
 
 namespace eh::render {
 
-// Per-instance data of a mesh batch (a vertex attribute stream, tightly packed).
-struct MeshInstance {
+// One drawn part: where it is and how it is painted. Every part drawn in a frame has one entry of
+// the frame's part table, read by the shadow map and every camera alike (a texture on the GPU).
+// An ordinary renderer is one part per submesh (each with its material); a merged mesh
+// (merged_mesh.h) is one part per source.
+struct PartData {
   glm::mat4 model;        // model to world
   glm::vec4 color;        // material colour, display RGBA
   glm::vec4 uvTransform;  // texture offset (xy) and scale (zw)
 };
+static_assert(sizeof(PartData) == 6 * sizeof(glm::vec4), "the GPU reads a part as six texels");
 
-// Instances of one submesh with one texture and one set of flags.
+// Instances of one submesh with one texture and one set of flags. Instance k draws its vertices
+// of part p with part table entry instances[firstInstance + k] + p.
 struct MeshBatch {
   std::shared_ptr<const Mesh> mesh;
   uint32_t submesh = 0;
@@ -98,6 +102,14 @@ struct LightState {
   float shadowTexel = 0;              // [m] world size of one shadow map texel
 };
 
+// A point light as drawn: it lights what lies within `range`, fading smoothly to nothing there.
+struct PointLightState {
+  glm::vec3 position{0};  // [m] world
+  float range = 1;        // [m]
+  glm::vec3 color{0};     // linear, times intensity
+};
+inline constexpr size_t kMaxPointLights = 8;
+
 struct FogState {
   bool enabled = false;
   glm::vec3 color{0};  // linear
@@ -109,10 +121,12 @@ struct FogState {
 struct RenderFrame {
   glm::ivec2 screenSize{1};
   LightState light;
+  std::vector<PointLightState> pointLights;  // at most kMaxPointLights
   FogState fog;
-  std::vector<MeshInstance> instances;
+  std::vector<PartData> parts;
+  std::vector<uint32_t> instances;  // the first part of each instance of a mesh batch
   std::vector<MeshBatch> batches;
-  std::vector<glm::mat4> shadowInstances;
+  std::vector<uint32_t> shadowInstances;  // the first part of each instance of a shadow batch
   std::vector<ShadowBatch> shadowBatches;
   std::vector<ParticleInstance> particles;
   std::vector<ParticleBatch> particleBatches;
@@ -125,6 +139,8 @@ struct RenderFrame {
   size_t DrawCallCount() const {
     return shadowBatches.size() + batches.size() + particleBatches.size() + uiBatches.size();
   }
+  // The part instance `k` of mesh batch `b` starts at (k < b.instanceCount).
+  const PartData& PartOf(const MeshBatch& b, uint32_t k) const { return parts[instances[b.firstInstance + k]]; }
   // Empties every list, keeping their memory for the next frame.
   void Clear();
 };

@@ -7,8 +7,10 @@
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
+#include "engine/render/merged_model.h"
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/point_light.h"
 
 namespace eh::render {
 
@@ -68,9 +70,72 @@ void RenderWorld::Remove(Light& l) {
   l.slot_ = -1;
 }
 
-void RenderWorld::Add(MeshRenderer& r) { Insert(renderers_, r); }
-void RenderWorld::Remove(MeshRenderer& r) { Erase(renderers_, r); }
+void RenderWorld::Add(MeshRenderer& r) {
+  if (r.slot_ >= 0) return;
+  Insert(renderers_, r);
+  r.seenVersion_ = UINT32_MAX;
+  r.stillFrames_ = 0;
+  if (MergedModel* m = ModelAbove(r.gameObject())) m->dirty_ = true;
+}
+
+void RenderWorld::Remove(MeshRenderer& r) {
+  if (r.slot_ < 0) return;
+  Erase(renderers_, r);
+  if (r.model_) r.model_->Forget(r);
+  staticBatcher_.Leave(r);
+}
+
 void RenderWorld::Add(ParticleSystem& p) { Insert(particles_, p); }
 void RenderWorld::Remove(ParticleSystem& p) { Erase(particles_, p); }
+void RenderWorld::Add(PointLight& l) { Insert(pointLights_, l); }
+void RenderWorld::Remove(PointLight& l) { Erase(pointLights_, l); }
+
+void RenderWorld::Add(MergedModel& m) {
+  if (m.slot_ >= 0) return;
+  Insert(models_, m);
+  m.dirty_ = true;
+  // An outer model hands over the renderers this one now takes.
+  if (MergedModel* outer = ModelAbove(m.gameObject(), &m)) outer->dirty_ = true;
+}
+
+void RenderWorld::Remove(MergedModel& m) {
+  if (m.slot_ < 0) return;
+  Erase(models_, m);
+  m.Release();
+  if (MergedModel* outer = ModelAbove(m.gameObject(), &m)) outer->dirty_ = true;
+}
+
+MergedModel* RenderWorld::ModelAbove(const GameObject& o, const MergedModel* except) {
+  for (const Transform* t = &o.transform(); t; t = t->parent()) {
+    for (const auto& c : t->gameObject().components()) {
+      auto* m = dynamic_cast<MergedModel*>(c.get());
+      if (m && m != except && m->slot_ >= 0) return m;
+    }
+  }
+  return nullptr;
+}
+
+void RenderWorld::PrepareBatches() {
+  for (MergedModel* m : models_) {
+    if (m->dirty_) m->Gather(*this);
+    if (!m->Check()) {
+      m->Gather(*this);
+      m->Check();
+    }
+  }
+  staticBatcher_.Update(renderers_, staticBatching);
+}
+
+std::shared_ptr<const Mesh> RenderWorld::MergedMeshFor(const std::vector<uint64_t>& signature,
+                                                       const std::vector<MeshPart>& parts, const std::string& name) {
+  std::weak_ptr<const Mesh>& cached = mergedMeshes_[signature];
+  if (auto mesh = cached.lock()) return mesh;
+  // A new model: drop the entries nobody holds any more, so the cache stays as small as the
+  // set of models in use.
+  std::erase_if(mergedMeshes_, [](const auto& e) { return e.second.expired(); });
+  auto mesh = MergeMeshParts(name, parts);
+  mergedMeshes_[signature] = mesh;
+  return mesh;
+}
 
 }  // namespace eh::render

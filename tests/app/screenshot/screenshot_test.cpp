@@ -16,11 +16,12 @@
 #include "engine/render/color.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "engine/render/screen.h"
-#include "engine/ui/ui_resources.h"
-#include "engine/ui/text.h"
-#include "engine/ui/rect_transform.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "engine/ui/ui_resources.h"
 
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
@@ -65,28 +66,35 @@ std::string Describe(vec3 c) {
   return buf;
 }
 
+// Runs the demo for `seconds` and reads its screenshot; `output` gets what it printed.
+int TakeShot(double seconds, Shot& shot, std::string& output) {
+  const std::string path = (std::filesystem::temp_directory_path() / "eh_render_demo_shot.png").string();
+  std::remove(path.c_str());
+  // Under the sanitizers, the system bus library SDL loads and the GL driver keep a few
+  // allocations until the process ends (the driver is unloaded by then, so they cannot be
+  // suppressed by name): leak checks are off for this one child, address checks stay on.
+  const char* asan = std::getenv("ASAN_OPTIONS");
+  const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
+  const std::string cmd =
+      env + EH_EXECUTABLE + " --demo render --screenshot " + path + " --seconds " + std::to_string(seconds) + " 2>&1";
+  FILE* pipe = popen(cmd.c_str(), "r");
+  char buf[512];
+  while (fgets(buf, sizeof buf, pipe)) output += buf;
+  const int status = WEXITSTATUS(pclose(pipe));
+  int channels = 0;
+  if (unsigned char* pixels = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4)) {
+    shot.rgba.assign(pixels, pixels + static_cast<size_t>(shot.width) * shot.height * 4);
+    stbi_image_free(pixels);
+  }
+  std::remove(path.c_str());
+  return status;
+}
+
 class RenderDemoShot : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!std::getenv("DISPLAY")) return;
-    const std::string path = (std::filesystem::temp_directory_path() / "eh_render_demo_shot.png").string();
-    std::remove(path.c_str());
-    // Under the sanitizers, the system bus library SDL loads and the GL driver keep a few
-    // allocations until the process ends (the driver is unloaded by then, so they cannot be
-    // suppressed by name): leak checks are off for this one child, address checks stay on.
-    const char* asan = std::getenv("ASAN_OPTIONS");
-    const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
-    const std::string cmd = env + EH_EXECUTABLE + " --demo render --screenshot " + path + " 2>&1";
-    FILE* pipe = popen(cmd.c_str(), "r");
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) output_ += buf;
-    status_ = WEXITSTATUS(pclose(pipe));
-    int channels = 0;
-    if (unsigned char* pixels = stbi_load(path.c_str(), &shot_.width, &shot_.height, &channels, 4)) {
-      shot_.rgba.assign(pixels, pixels + static_cast<size_t>(shot_.width) * shot_.height * 4);
-      stbi_image_free(pixels);
-    }
-    std::remove(path.c_str());
+    if (!std::getenv("DISPLAY") || runner_) return;
+    if (status_ == -1) status_ = TakeShot(1.0, shot_, output_);
 
     // The same scene, headless, one second in like the screenshot.
     runner_ = std::make_unique<Runner>();
@@ -235,6 +243,52 @@ TEST_F(RenderDemoShot, WorldUiIsWhereTheCameraProjectsIt) {
   const vec3 want = vec3(bar.vertices[bar.indices[fill.firstIndex]].color);
   for (int k = 0; k < 3; ++k)
     EXPECT_NEAR(seen[k], want[k], 0.03f) << "seen " << Describe(seen) << ", want " << Describe(want);
+}
+
+// 1.6 s in, night has fallen on the demo: the campfire's light must carry the camp.
+class NightShot : public RenderDemoShot {
+ protected:
+  static void SetUpTestSuite() {
+    RenderDemoShot::SetUpTestSuite();
+    if (!std::getenv("DISPLAY")) return;
+    nightStatus_ = TakeShot(1.6, night_, nightOutput_);
+  }
+  void SetUp() override {
+    RenderDemoShot::SetUp();
+    if (IsSkipped()) return;
+    ASSERT_EQ(nightStatus_, 0) << nightOutput_;
+    ASSERT_EQ(night_.width, shot_.width);
+  }
+  // Grass seen at night at a world point on the ground.
+  static vec3 Night(vec3 world) { return night_.At(OnScreen(world), 2); }
+
+  static inline Shot night_;
+  static inline std::string nightOutput_;
+  static inline int nightStatus_ = -1;
+};
+
+TEST_F(NightShot, TheCampfireLightsTheGrassAroundItWarmAndTheNightIsDarkButNotBlack) {
+  const GameObject& glow = Find("Campfire/Glow");
+  const auto* light = glow.GetComponent<render::PointLight>();
+  ASSERT_NE(light, nullptr);
+  vec3 fire = glow.transform().position();
+  fire.y = 0;
+  // Open grass on the camera's side of the fire, off the path: within the light's reach, and
+  // beyond it.
+  const vec3 nearSpot = fire + vec3(0.3f, 0, -1.3f), outsideSpot{-0.5f, 0, -3.5f};
+  ASSERT_LT(glm::distance(nearSpot, fire), 0.5f * light->range);
+  ASSERT_GT(glm::distance(outsideSpot, fire), light->range);
+  const vec3 near = Night(nearSpot), outside = Night(outsideSpot);
+  EXPECT_GT(Luminance(near), 2.5f * Luminance(outside)) << Describe(near) << " vs " << Describe(outside);
+  EXPECT_GT(near.r, near.b + 0.1f) << "the fire's warm light: " << Describe(near);
+  EXPECT_GT(Luminance(outside), 0.03f) << "a dark tint, not a black screen: " << Describe(outside);
+  // By day the same grass is lit by the sun far more than by the fire at night.
+  EXPECT_GT(Luminance(shot_.At(OnScreen(outsideSpot), 2)), 3 * Luminance(outside));
+  double sum = 0;
+  for (size_t i = 0; i < night_.rgba.size(); i += 4) {
+    sum += Luminance(vec3(night_.rgba[i], night_.rgba[i + 1], night_.rgba[i + 2]) / 255.0f);
+  }
+  EXPECT_GT(sum / static_cast<double>(night_.rgba.size() / 4), 0.05) << "the picture as a whole still reads";
 }
 
 }  // namespace

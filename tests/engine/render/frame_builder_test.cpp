@@ -1,3 +1,5 @@
+#include "engine/render/frame_builder.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -6,9 +8,9 @@
 #include "engine/core/log.h"
 #include "engine/core/runner.h"
 #include "engine/render/color.h"
-#include "engine/render/frame_builder.h"
 #include "engine/render/light.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/point_light.h"
 #include "engine/render/screen.h"
 #include "engine/render/shapes.h"
 
@@ -80,9 +82,7 @@ TEST_F(FrameFixture, RenderersOfOneMeshDrawInOneInstancedCall) {
   EXPECT_EQ(boxes->instanceCount, 50u);
   EXPECT_EQ(cones->instanceCount, 30u);
   std::set<float> drawnReds;
-  for (uint32_t i = boxes->firstInstance; i < boxes->firstInstance + boxes->instanceCount; ++i) {
-    drawnReds.insert(frame.instances[i].color.r);
-  }
+  for (uint32_t k = 0; k < boxes->instanceCount; ++k) drawnReds.insert(frame.PartOf(*boxes, k).color.r);
   EXPECT_EQ(drawnReds, reds) << "each renderer keeps its own colour inside the batch";
   EXPECT_EQ(frame.DrawCallCount(), 2u) << "no light, so no shadow pass";
 }
@@ -106,7 +106,7 @@ TEST_F(FrameFixture, DrawsOnlyWhatTheCameraCanSee) {
   for (const Case& c : cases) renderers.push_back(&Add(box, c.at));
   Build();
   std::vector<vec3> drawn;
-  for (const MeshInstance& inst : frame.instances) drawn.push_back(vec3(inst.model[3]));
+  for (uint32_t part : frame.instances) drawn.push_back(vec3(frame.parts[part].model[3]));
   for (const Case& c : cases) {
     const bool found = std::find(drawn.begin(), drawn.end(), c.at) != drawn.end();
     EXPECT_EQ(found, c.drawn) << c.what;
@@ -123,7 +123,7 @@ TEST_F(FrameFixture, LeavesOutWhatIsHiddenFadedOrOnAnotherLayer) {
   camera->cullingMask = ~(1u << 5);
   Build();
   ASSERT_EQ(frame.instances.size(), 1u);
-  EXPECT_EQ(vec3(frame.instances[0].model[3]), vec3(0, 0, 10));
+  EXPECT_EQ(vec3(frame.parts[frame.instances[0]].model[3]), vec3(0, 0, 10));
 }
 
 TEST_F(FrameFixture, EachSubmeshDrawsWithItsMaterial) {
@@ -154,8 +154,8 @@ TEST_F(FrameFixture, EachSubmeshDrawsWithItsMaterial) {
   for (const MeshBatch* batch : BatchesOf(0)) {
     if (batch->submesh != 2) continue;
     std::set<std::pair<float, float>> colours;
-    for (uint32_t i = batch->firstInstance; i < batch->firstInstance + batch->instanceCount; ++i) {
-      colours.insert({frame.instances[i].color.g, frame.instances[i].uvTransform.x});
+    for (uint32_t k = 0; k < batch->instanceCount; ++k) {
+      colours.insert({frame.PartOf(*batch, k).color.g, frame.PartOf(*batch, k).uvTransform.x});
     }
     EXPECT_TRUE(colours.count({1.0f, 0.25f})) << "the last material also paints further submeshes";
   }
@@ -173,7 +173,7 @@ TEST_F(FrameFixture, SeeThroughThingsDrawLastFarthestFirst) {
   std::vector<float> depths;
   for (size_t i = 1; i < batches.size(); ++i) {
     EXPECT_TRUE(batches[i]->transparent);
-    depths.push_back(frame.instances[batches[i]->firstInstance].model[3].z);
+    depths.push_back(frame.PartOf(*batches[i], 0).model[3].z);
   }
   EXPECT_EQ(depths, (std::vector<float>{20, 10, 5}));
 }
@@ -213,6 +213,30 @@ TEST_F(FrameFixture, LightColoursReachTheFrameLinear) {
   EXPECT_NEAR(frame.light.color.r, 2.0f, 1e-5f);
   EXPECT_NEAR(frame.light.color.g, 2.0f * std::pow(0.5f, 2.2f), 1e-5f);
   EXPECT_NEAR(glm::length(frame.light.direction), 1, 1e-5f);
+}
+
+TEST_F(FrameFixture, ThePointLightsNearestTheCameraThatReachItsViewAreDrawn) {
+  camera->farClip = 200;
+  auto light = [&](vec3 at, float range, float intensity = 1) {
+    auto& l = runner.scene().CreateObject("Glow").AddComponent<PointLight>();
+    l.transform().SetPosition(at);
+    l.range = range;
+    l.intensity = intensity;
+    l.color = {1, 0.5f, 0.25f, 1};
+    return &l;
+  };
+  for (int i = 0; i < 10; ++i) light({0, 0, 10.0f + 5.0f * static_cast<float>(i)}, 3);
+  light({0, 0, 5}, 3, 0);   // off
+  light({0, 0, -20}, 3);    // behind the camera, out of reach of its view
+  light({0, 0, -4}, 6, 2);  // behind, but its light reaches into the view
+  Build();
+  ASSERT_EQ(frame.pointLights.size(), kMaxPointLights);
+  EXPECT_EQ(frame.pointLights[0].position, vec3(0, 0, -4));
+  EXPECT_NEAR(frame.pointLights[0].color.g, 2 * std::pow(0.5f, 2.2f), 1e-5f) << "linear, times intensity";
+  EXPECT_EQ(frame.pointLights[0].range, 6);
+  for (size_t i = 1; i < kMaxPointLights; ++i) {
+    EXPECT_EQ(frame.pointLights[i].position.z, 10.0f + 5.0f * static_cast<float>(i - 1)) << "nearest first";
+  }
 }
 
 TEST_F(FrameFixture, CamerasBecomePassesInDrawingOrder) {
