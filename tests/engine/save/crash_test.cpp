@@ -1,9 +1,11 @@
 // A save that has returned survives the game being killed at any moment after it.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -75,11 +77,20 @@ TEST(SaveStoreCrash, KilledWriterLosesNothingThatWasReported) {
       SaveCountingUntilKilled(path, fds[1]);
     }
     close(fds[1]);
+    // Every other round counts its delay from the child's first save, so that however slow the
+    // machine, some kills land among the saves rather than all before them.
+    int32_t first = 0;
+    if (round % 2 == 1) {
+      pollfd ready{fds[0], POLLIN, 0};
+      if (poll(&ready, 1, 10000) == 1 && read(fds[0], &first, sizeof first) != static_cast<ssize_t>(sizeof first)) {
+        first = 0;
+      }
+    }
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    const int32_t last = LastReported(fds[0]);
+    const int32_t last = std::max(first, LastReported(fds[0]));
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped on its own, exit code " << WEXITSTATUS(status);
