@@ -15,6 +15,7 @@ constexpr LevelRules kSubsystemRules[] = {
     CheckEconomyLevel,
     CheckProductionLevel,
     CheckGatheringLevel,
+    CheckCampfireLevel,
 };
 
 }  // namespace

@@ -32,8 +32,12 @@ std::string Slot(const std::string& id, const std::string& key = "", const std::
 }  // namespace
 
 std::string DefaultHud(const std::string& objects) {
-  if (objects.find("\"GUIController\"") != std::string::npos) return "";
-  return R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+  std::string out;
+  if (objects.find("\"GUIController\"") == std::string::npos)
+    out += R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
+  if (objects.find("\"LightController\"") == std::string::npos)
+    out += R"(, {"name": "Lighting", "components": [{"type": "LightController"}]})";
+  return out;
 }
 
 void LevelFixture::StartShipped() {

@@ -89,8 +89,8 @@ class LevelFixture {
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
 
-// Every level has a HUD: a bare one, as ", {...}" to append to a level's roots, unless
-// `objects` (the caller's own roots) bring their own GUIController.
+// Every level has a HUD and a lighting: bare ones, as ", {...}" to append to a level's roots,
+// unless `objects` (the caller's own roots) bring their own GUIController or LightController.
 std::string DefaultHud(const std::string& objects);
 
 }  // namespace eh::test

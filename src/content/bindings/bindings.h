@@ -14,6 +14,7 @@ void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);
+void BindCampfire(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -25,5 +26,6 @@ void CheckCoreLevel(const LevelCheck& level);
 void CheckEconomyLevel(const LevelCheck& level);
 void CheckProductionLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
+void CheckCampfireLevel(const LevelCheck& level);
 
 }  // namespace eh::content

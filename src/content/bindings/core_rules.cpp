@@ -2,6 +2,7 @@
 #include "content/bindings/bindings.h"
 #include "content/level_check.h"
 #include "engine/core/format.h"
+#include "game/ambience/light_controller.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
@@ -22,6 +23,7 @@ void CheckCoreLevel(const LevelCheck& level) {
   ExactlyOne<game::PlayerData>(level, "PlayerData");
   ExactlyOne<game::SavingManager>(level, "SavingManager");
   ExactlyOne<game::GUIController>(level, "GUIController");
+  ExactlyOne<game::LightController>(level, "LightController");
   if (!level.gameData().buildingSlots) level.Error("GameData needs its buildingSlots parent");
 }
 

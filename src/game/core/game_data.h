@@ -23,6 +23,8 @@ class CameraMovement;
 class PlayerAudioManager;
 class Chest;
 class Building;
+class Campfire;
+class LightController;
 class LockedArea;
 
 class GameData : public Component {
@@ -36,6 +38,8 @@ class GameData : public Component {
   Ref<CameraMovement> cameraMovement;
   Ref<PlayerAudioManager> playerAudioManager;
   Ref<render::Camera> mainCamera;                    // shaken when the player is hit
+  Ref<Campfire> campfire;                            // the level's campfire; the storages show its logs
+  Ref<LightController> lightController;              // day and night, driven by the campfire's fuel
   Ref<GameObject> onTopCamera;                       // drawn over the main view; hidden under panels and popups
   Ref<GameObject> buildingSlots;                     // its children in order are the slot list
   std::vector<PrefabRef> buildingPrefabs;            // a building's gamedataID indexes this
