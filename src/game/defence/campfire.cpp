@@ -74,6 +74,9 @@ void Campfire::Init() {
   SetShown(normalWaypoint, !inDangerLogs);
   SetShown(noLogsWaypoint, inDangerLogs);
   SetShown(zombieWaypoint, false);
+  // No log burns yet: the warning and the gauge say so until the first step takes one, or for
+  // good when the storage is empty (Refill warns only when a burning fire goes out).
+  if (inDangerLogs && !isBroken) Warning();
   if (LightBar* bar = lightBar.get()) {
     const Storage* stock = storage.get();
     bar->SetLogProgress(currentLogProgress, stock ? stock->GetStorageCapacity() : 0);

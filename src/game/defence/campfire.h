@@ -92,7 +92,8 @@ class Campfire : public Component {
   void FixedUpdate() override;
 
   // Level start: the saved health; broken at 0 or less (without losing a level), else fixed to
-  // the full health of the level (which heals and saves). Then the waypoints and the light bar.
+  // the full health of the level (which heals and saves). No log burns yet: an intact campfire
+  // shows the out-of-logs warning until its first step takes a log. Then the light bar.
   void Init();
   // Health = the full health of the current level; the health bar shows it full.
   void Upgraded();
