@@ -10,7 +10,8 @@
 //   {"type": "CampfireMainCanvas", "pointsToCheck": ["../Levels", "../ProgressCanvas"]}
 //   {"type": "LightController", "light": "/Sun", "sprites": ["/Night/Shade"],
 //    "dayLight": "#fff1dc", "nightLight": "#5a6aa0", "nightAmbientSky": "#2c3550",
-//    "nightAmbientGround": "#1e1c28"}
+//    "nightAmbientGround": "#1e1c28", "fog": "/Sun", "sceneCamera": "/CameraRig/MainCamera",
+//    "nightFog": "#1a2030"}
 #include <cmath>
 
 #include "content/bindings/audio_records.h"
@@ -19,6 +20,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/sphere_collider.h"
+#include "engine/render/camera.h"
+#include "engine/render/fog_settings.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
@@ -94,6 +97,9 @@ void BindCampfire(ComponentRegistry& r) {
   lighting.Add("nightLight", &LightController::nightLight);
   lighting.Add("nightAmbientSky", &LightController::nightAmbientSky);
   lighting.Add("nightAmbientGround", &LightController::nightAmbientGround);
+  lighting.Add("fog", &LightController::fog);
+  lighting.Add("sceneCamera", &LightController::sceneCamera);
+  lighting.Add("nightFog", &LightController::nightFog);
 }
 
 }  // namespace eh::content

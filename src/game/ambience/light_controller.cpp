@@ -1,6 +1,9 @@
 #include "game/ambience/light_controller.h"
 
+#include "engine/render/camera.h"
+#include "engine/render/fog_settings.h"
 #include "engine/render/light.h"
+#include "engine/render/render_world.h"
 #include "engine/tween/property_tween.h"
 #include "engine/ui/image.h"
 
@@ -28,6 +31,8 @@ void LightController::Awake() {
     dayAmbientSky_ = sun->ambientSky;
     dayAmbientGround_ = sun->ambientGround;
   }
+  if (const render::FogSettings* f = fog.get()) dayFog_ = f->fog.color;
+  if (const render::Camera* camera = sceneCamera.get()) dayBackground_ = camera->backgroundColor;
   ToggleLight(false, true);
 }
 
@@ -80,14 +85,20 @@ void LightController::Transition(Lighting to, float duration) {
   const vec4 color = day ? dayLight : nightLight;
   const vec4 sky = day ? dayAmbientSky_ : nightAmbientSky;
   const vec4 ground = day ? dayAmbientGround_ : nightAmbientGround;
+  const vec4 fogColor = day ? dayFog_ : nightFog;
+  const vec4 background = day ? dayBackground_ : nightFog;
   const float opacity = OverlayOpacity(to);
   render::Light* sun = light.get();
+  render::FogSettings* f = fog.get();
+  render::Camera* camera = sceneCamera.get();
   if (duration <= 0) {
     if (sun) {
       sun->SetColor(color);
       sun->ambientSky = sky;
       sun->ambientGround = ground;
     }
+    if (f) SetFogColor(fogColor);
+    if (camera) camera->backgroundColor = background;
     for (const Ref<ui::Image>& ref : sprites) {
       if (ui::Image* overlay = ref.get()) overlay->SetAlpha(opacity);
     }
@@ -98,6 +109,12 @@ void LightController::Transition(Lighting to, float duration) {
     skyTween_ = tween::To(*sun, &render::Light::ambientSky, sky, duration);
     groundTween_ = tween::To(*sun, &render::Light::ambientGround, ground, duration);
   }
+  if (f) {
+    fogTween_ = tween::To(
+        *f, [](const render::FogSettings& settings) { return settings.fog.color; },
+        [this](render::FogSettings&, vec4 c) { SetFogColor(c); }, fogColor, duration);
+  }
+  if (camera) backgroundTween_ = tween::To(*camera, &render::Camera::backgroundColor, background, duration);
   for (const Ref<ui::Image>& ref : sprites) {
     if (ui::Image* overlay = ref.get())
       spriteTweens_.push_back(tween::To(*overlay, &ui::Graphic::alpha, &ui::Graphic::SetAlpha, opacity, duration));
@@ -108,8 +125,19 @@ void LightController::KillTransition() {
   lightTween_.Kill();
   skyTween_.Kill();
   groundTween_.Kill();
+  fogTween_.Kill();
+  backgroundTween_.Kill();
   for (tween::Tween& t : spriteTweens_) t.Kill();
   spriteTweens_.clear();
+}
+
+// The fog's own copy too: it is handed to the render world when the fog wakes, which may come
+// after the level's dark start.
+void LightController::SetFogColor(vec4 color) {
+  render::FogSettings* f = fog.get();
+  if (!f) return;
+  f->fog.color = color;
+  render::RenderWorld::Of(scene()).fog.color = color;
 }
 
 }  // namespace eh::game

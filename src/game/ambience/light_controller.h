@@ -3,11 +3,13 @@
 // into one of three lightings and animates the scene's main light, its ambient light and the
 // darkening overlays on the screen towards it:
 //
-//   fuel            lighting      light colour, ambient   overlays
-//   above 0.25      day           dayLight, the light's   0
-//   (0, 0.25]       almost dark   nightLight, night's     0.2
-//   0               night         nightLight, night's     1
+//   fuel            lighting      light colour, ambient, fog   overlays
+//   above 0.25      day           dayLight, as authored        0
+//   (0, 0.25]       almost dark   nightLight, night's          0.2
+//   0               night         nightLight, night's          1
 //
+// The fog and the camera's background go with the ambient light, so the level's edge does not
+// glow at night.
 // Each change takes 1 s; the level starts at night at once, so it is dark until the campfire
 // first reports its fuel (an unbuilt campfire never does). Night is left only by a report
 // above 0.
@@ -16,8 +18,8 @@
 // picture (a half-transparent shade keeps the base readable at night).
 //
 // Pitfalls: a transition starts only when the lighting changes, and kills the one under way,
-// so a report every fixed step costs nothing. The day's ambient light is the one the light is
-// authored with, read when this wakes.
+// so a report every fixed step costs nothing. The day's ambient light, fog and background are
+// the ones authored on the light, the fog and the camera, read when this wakes.
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -26,8 +28,10 @@
 #include "game/core/singleton.h"
 
 namespace eh::render {
+class Camera;
+class FogSettings;
 class Light;
-}
+}  // namespace eh::render
 namespace eh::ui {
 class Image;
 }
@@ -49,6 +53,9 @@ class LightController : public Component {
   vec4 nightLight{0.3f, 0.36f, 0.6f, 1};           // authored; the light's colour by night and when almost dark
   vec4 nightAmbientSky{0.2f, 0.24f, 0.4f, 1};      // authored; ambient from above, by night and almost dark
   vec4 nightAmbientGround{0.14f, 0.13f, 0.2f, 1};  // authored; ambient from below, the same
+  Ref<render::FogSettings> fog;                    // authored; the level's fog, or none
+  Ref<render::Camera> sceneCamera;                 // authored; the camera whose background meets the fog
+  vec4 nightFog{0.08f, 0.1f, 0.16f, 1};            // authored; fog and background by night and almost dark
   bool isNight = false;                            // the night state
   bool isAlmostDark = false;                       // the almost-dark state
 
@@ -68,11 +75,14 @@ class LightController : public Component {
  private:
   void Transition(Lighting to, float duration);
   void KillTransition();
+  void SetFogColor(vec4 color);
 
   Lighting shown_ = Lighting::Day;
   vec4 dayAmbientSky_{1};
   vec4 dayAmbientGround_{1};
-  tween::Tween lightTween_, skyTween_, groundTween_;
+  vec4 dayFog_{1};
+  vec4 dayBackground_{1};
+  tween::Tween lightTween_, skyTween_, groundTween_, fogTween_, backgroundTween_;
   std::vector<tween::Tween> spriteTweens_;
 };
 

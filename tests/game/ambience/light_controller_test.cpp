@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/render/color.h"
+#include "engine/render/render_world.h"
 #include "game/defence/campfire_fixture.h"
 
 namespace eh::game {
@@ -22,6 +23,9 @@ struct LightTest : test::CampfireFixture {
     EXPECT_EQ(sun().ambientSky, day ? vec4(render::Hex(0x8090a0)) : l.nightAmbientSky);
     EXPECT_EQ(sun().ambientGround, day ? vec4(render::Hex(0x605040)) : l.nightAmbientGround);
     EXPECT_FLOAT_EQ(shade().alpha(), want == Lighting::Day ? 0.0f : want == Lighting::AlmostDark ? 0.2f : 1.0f);
+    const vec4 fog = day ? vec4(render::Hex(0xa0c0d0)) : l.nightFog;
+    EXPECT_EQ(render::RenderWorld::Of(scene()).fog.color, fog) << "the fog drawn";
+    EXPECT_EQ(gameData().mainCamera->backgroundColor, fog) << "the level's edge meets the fog";
   }
 };
 

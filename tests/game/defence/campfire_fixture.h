@@ -100,13 +100,14 @@ inline std::string CampfireSceneJson() {
     {"name": "Lighting", "components": [{"type": "LightController", "light": "Sun", "sprites": ["Shade/Image"],
       "dayLight": ")") +
          kDayLight + R"(", "nightLight": ")" + kNightLight + R"(",
-      "nightAmbientSky": "#202840", "nightAmbientGround": "#101018"}]},
+      "nightAmbientSky": "#202840", "nightAmbientGround": "#101018", "fog": "Sun", "sceneCamera": "Camera",
+      "nightFog": "#181c28"}]},
     {"name": "Sun", "components": [{"type": "Light", "color": "#ffffff", "ambientSky": "#8090a0",
-      "ambientGround": "#605040"}]},
+      "ambientGround": "#605040"}, {"type": "Fog", "fog": {"enabled": true, "color": "#a0c0d0"}}]},
     {"name": "Shade", "components": [{"type": "Canvas"}], "children": [
       {"name": "Image", "components": [{"type": "RectTransform"}, {"type": "Image"}]}]},
     {"name": "Camera", "position": [0, 15, -19], "rotation": [50, 0, 0], "components": [
-      {"type": "Camera", "fieldOfView": 60}]})";
+      {"type": "Camera", "fieldOfView": 60, "backgroundColor": "#a0c0d0"}]})";
 }
 
 struct CampfireFixture : ProductionFixture {
