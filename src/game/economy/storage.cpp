@@ -193,9 +193,7 @@ void Storage::Launch() {
 
 // Every storage's change reaches the campfire's gauge, which shows the campfire's own stock.
 void Storage::RefreshLightBar() {
-  if (const GameData* registry = GameData::gameData.get()) {
-    if (Campfire* fire = registry->campfire.get()) fire->UpdateLightBar();
-  }
+  if (Campfire* fire = GameData::Get().campfire.get()) fire->UpdateLightBar();
 }
 
 void Storage::WriteLabel() {
