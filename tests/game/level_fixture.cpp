@@ -46,6 +46,7 @@ std::string DefaultSingletons(const std::string& objects) {
   std::string out;
   if (!brings("GUIController")) out += R"(, {"name": "HUD", "components": [{"type": "GUIController"}]})";
   if (!brings("AnalyticsManager")) out += R"(, {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]})";
+  if (!brings("LightController")) out += R"(, {"name": "Lighting", "components": [{"type": "LightController"}]})";
   return out;
 }
 

@@ -99,8 +99,8 @@ class LevelFixture {
 // and a chest. `extraSlots` and `extraObjects` are spliced in as JSON.
 std::string SmallLevel(const std::string& extraSlots = "", const std::string& extraObjects = "");
 
-// Every level holds one of each singleton: the bare HUD and analytics objects, as ", {...}" to
-// append to a level's roots, for those `objects` (the caller's own roots) do not bring.
+// Every level holds one of each singleton: the bare HUD, analytics and lighting objects, as
+// ", {...}" to append to a level's roots, for those `objects` (the caller's own roots) do not bring.
 std::string DefaultSingletons(const std::string& objects);
 
 }  // namespace eh::test

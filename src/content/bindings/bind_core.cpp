@@ -6,10 +6,12 @@
 #include "engine/ui/text.h"
 #include "game/ambience/game_audio_manager.h"
 #include "game/ambience/music_manager.h"
+#include "game/ambience/light_controller.h"
 #include "game/core/game_data.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
@@ -70,6 +72,8 @@ void BindCore(ComponentRegistry& r) {
   gd.Add("musicManager", &GameData::musicManager);
   gd.Add("cameraMovement", &GameData::cameraMovement);
   gd.Add("mainCamera", &GameData::mainCamera);
+  gd.Add("campfire", &GameData::campfire);
+  gd.Add("lightController", &GameData::lightController);
   gd.Add("onTopCamera", &GameData::onTopCamera);
   gd.Add("buildingSlots", &GameData::buildingSlots);
   gd.Add("buildingPrefabs", &GameData::buildingPrefabs);

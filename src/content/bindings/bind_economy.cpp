@@ -18,6 +18,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_area_resource_item.h"
@@ -147,6 +148,7 @@ void BindEconomy(ComponentRegistry& r) {
   b.Add("restoreArea", &Building::restoreArea);
   b.Add("buildingType", &Building::buildingType);
   b.Add("storage", &Building::storage);
+  b.Add("campfire", &Building::campfire);
   b.Add("factory", &Building::factory);
   b.Add("levels", &Building::levels);
   b.Add("resourceTypes", &Building::resourceTypes);

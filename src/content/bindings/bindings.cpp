@@ -16,6 +16,7 @@ void BindAll(ComponentRegistry& r) {
   BindPlayer(r);
   BindAmbience(r);
   BindAnalytics(r);
+  BindCampfire(r);
 }
 
 }  // namespace eh::content

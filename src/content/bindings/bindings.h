@@ -17,6 +17,7 @@ void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);
 void BindAmbience(ComponentRegistry& r);
 void BindAnalytics(ComponentRegistry& r);
+void BindCampfire(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -29,5 +30,6 @@ void CheckEconomyLevel(const LevelCheck& level);
 void CheckProductionLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
 void CheckAmbienceLevel(const LevelCheck& level);
+void CheckCampfireLevel(const LevelCheck& level);
 
 }  // namespace eh::content

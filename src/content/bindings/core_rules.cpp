@@ -2,6 +2,7 @@
 #include "content/bindings/bindings.h"
 #include "content/level_check.h"
 #include "engine/core/format.h"
+#include "game/ambience/light_controller.h"
 #include "game/analytics/analytics_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
@@ -24,6 +25,7 @@ void CheckCoreLevel(const LevelCheck& level) {
   ExactlyOne<game::SavingManager>(level, "SavingManager");
   ExactlyOne<game::GUIController>(level, "GUIController");
   ExactlyOne<game::AnalyticsManager>(level, "AnalyticsManager");
+  ExactlyOne<game::LightController>(level, "LightController");
   if (!level.gameData().buildingSlots) level.Error("GameData needs its buildingSlots parent");
 }
 

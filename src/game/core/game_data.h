@@ -25,6 +25,8 @@ class GameAudioManager;
 class MusicManager;
 class Chest;
 class Building;
+class Campfire;
+class LightController;
 class LockedArea;
 
 class GameData : public Component {
@@ -40,6 +42,8 @@ class GameData : public Component {
   Ref<GameAudioManager> gameAudioManager;  // event sounds
   Ref<MusicManager> musicManager;          // its object is active exactly while music is on
   Ref<render::Camera> mainCamera;                    // shaken when the player is hit
+  Ref<Campfire> campfire;                            // the level's campfire; the storages show its logs
+  Ref<LightController> lightController;              // day and night, driven by the campfire's fuel
   Ref<GameObject> onTopCamera;                       // drawn over the main view; hidden under panels and popups
   Ref<GameObject> buildingSlots;                     // its children in order are the slot list
   std::vector<PrefabRef> buildingPrefabs;            // a building's gamedataID indexes this

@@ -22,6 +22,9 @@ struct LevelHooks {
   void (*updateSlots)(int32_t waveNumber) = nullptr;
   // A building was first built: the slots waiting for exactly this building key are revealed.
   void (*checkSlotsToUnlock)(const std::string& buildingTitle) = nullptr;
+  // The campfire's current health, which the record takes before it is written; a level
+  // without a campfire gives the health last recorded.
+  float (*campfireHealth)() = nullptr;
 };
 
 // The process's hooks.

@@ -118,12 +118,16 @@ void PlayerData::LockedAreaResourceLoaded(const std::string& _areaId, int32_t _t
 void PlayerData::WaveComplete() {
   waveNumber += 1;
   UpdateSlots();
+  if (auto health = Hooks().campfireHealth) campfireHealth = health();
   SavingManager& saver = SavingManager::Get();
   saver.SaveWaveNumber();
   saver.SaveCampfireHealth();
 }
 
-void PlayerData::CampireHealthChanged() { SavingManager::Get().SaveCampfireHealth(); }
+void PlayerData::CampireHealthChanged() {
+  if (auto health = Hooks().campfireHealth) campfireHealth = health();
+  SavingManager::Get().SaveCampfireHealth();
+}
 
 void PlayerData::UpdateSlots() {
   if (auto update = Hooks().updateSlots) update(waveNumber);

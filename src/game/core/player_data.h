@@ -92,9 +92,9 @@ class PlayerData : public Component {
 
   // --- waves, chests, areas, tutorial (each written at once)
   // A won wave: the wave number goes up by one and the slots it opens are shown; the wave number
-  // and the campfire's health are written.
+  // and the campfire's current health are recorded and written.
   void WaveComplete();
-  // Writes the campfire's health.
+  // Records and writes the campfire's current health (a failed wave, a fix, a level start).
   void CampireHealthChanged();
   // Shows every building slot whose minWave is at most waveNumber; hides none.
   void UpdateSlots();

@@ -119,8 +119,8 @@ void SavingManager::LoadGame(const LevelDefaults& defaults) {
     SaveWaveNumber();
   }
 
-  // 3. The campfire's health.
-  TryLoad(kCampfireHealth, d.campfireHealth);
+  // 3. The campfire's health; a first start takes the scene campfire's health at level 0.
+  if (!TryLoad(kCampfireHealth, d.campfireHealth)) d.campfireHealth = defaults.campfireHealth;
 
   // 4. Balance: always six entries.
   save::IntList balance;

@@ -21,6 +21,7 @@ namespace eh::game {
 // What a first start of a level writes when its keys are missing, read off the scene.
 struct LevelDefaults {
   std::vector<std::string> authoredBuildings;  // keys of the buildings placed in the level, at level 0
+  float campfireHealth = 0;                    // the scene campfire's full health at level 0; 0 without one
 };
 
 class SavingManager : public Component {

@@ -10,6 +10,7 @@
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building_area.h"
 #include "game/economy/factory.h"
 #include "game/economy/result_products.h"
@@ -52,6 +53,7 @@ void Building::Init() {
     }
   }
   if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) InitProduction();
+  if (buildingType == BuildingType::CAMPFIRE) InitCampfire();
   if (HasStorage()) {
     Storage* stock = storage.get();
     stock->gameObject().SetActive(buildingLevel >= 1);
@@ -82,8 +84,9 @@ void Building::Upgrade() {
   if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
 
+  bool haptic = true;
   if (buildingType == BuildingType::CAMPFIRE) {
-    if (Storage* stock = storage.get()) stock->FillToFull();
+    haptic = UpgradeCampfire();
   } else if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) {
     if (Factory* works = factory.get()) {
       if (ResultProducts* pile = works->resultStorage.get()) pile->gameObject().SetActive(true);
@@ -100,7 +103,7 @@ void Building::Upgrade() {
 
   SpawnLevelUpEffect();
   ScalePop(transform());
-  HapticPulse(engine(), haptics::HapticPreset::MediumImpact);
+  if (haptic) HapticPulse(engine(), haptics::HapticPreset::MediumImpact);
   StartRoutine(ShowUpgradeAreaDelay());
 }
 
@@ -166,6 +169,30 @@ void Building::InitProduction() {
     RunWorks(*works);
   }
   if (pile) pile->RestoreFromSave();
+}
+
+void Building::InitCampfire() {
+  Campfire* fire = campfire.get();
+  if (!fire) return;
+  fire->ShowHideLightBar(buildingLevel >= 1);
+  fire->SetEnabled(buildingLevel >= 1);
+}
+
+bool Building::UpgradeCampfire() {
+  Campfire* fire = campfire.get();
+  if (fire) fire->ShowHideLightBar(true);
+  if (fire && fire->isBroken) {
+    buildingLevel -= 1;
+    fire->Fix();
+    return false;
+  }
+  if (fire) {
+    fire->SetEnabled(true);
+    fire->currentLogProgress = 0;
+    fire->Upgraded();
+  }
+  if (Storage* stock = storage.get()) stock->FillToFull();
+  return true;
 }
 
 void Building::SpawnLevelUpEffect() {

@@ -15,6 +15,7 @@
 namespace eh::game {
 
 class BuildingArea;
+class Campfire;
 class Factory;
 class Storage;
 
@@ -27,6 +28,7 @@ class Building : public Component {
   Ref<BuildingArea> restoreArea;   // authored; not read by the game
   BuildingType buildingType = BuildingType::CAMPFIRE;
   Ref<Storage> storage;    // the input stock of a campfire, sawmill or furnace, shown from level 1
+  Ref<Campfire> campfire;  // the campfire's burning, enabled from level 1
   Ref<Factory> factory;    // a sawmill's or furnace's works, enabled from level 1
   Ref<GameObject> levels;  // child L is the model shown at level L
   std::vector<ResourceType> resourceTypes;
@@ -35,11 +37,13 @@ class Building : public Component {
   int32_t buildingLevel = 0;              // set by the code; 0 = not built
 
   // Restores the level from the saved levels (saving level 0 when there is none), its model,
-  // the zone it offers, its works and output pile, and its stock.
+  // the zone it offers, its works and output pile, the campfire and its log bar, and its stock.
   void Init();
   // Raises the level by one (the firework from 2 back to 1), saves it, drops what was paid,
   // shows the new model with the level-up effect and pop, and offers the next price 1 s later.
-  // A campfire's stock is filled; a sawmill's or furnace's works start at the new level.
+  // A campfire burns with the new level's health and a filled stock; a sawmill's or furnace's
+  // works start at the new level. A broken campfire is fixed instead and keeps its level (no
+  // haptic pulse).
   void Upgrade();
   // Lowers the level by one, never below 1, and saves it; no effect, sound or zone change.
   void Downgrade();
@@ -63,6 +67,9 @@ class Building : public Component {
   void SpawnLevelUpEffect();
   bool HasStorage() const;
   void InitProduction();
+  void InitCampfire();
+  // The campfire's step of Upgrade; false when it was a fix (no haptic pulse).
+  bool UpgradeCampfire();
 };
 
 }  // namespace eh::game

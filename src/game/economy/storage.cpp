@@ -9,6 +9,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area_resource_item.h"
 #include "game/economy/resource_item_small.h"
@@ -79,18 +80,21 @@ void Storage::Init() {
 }
 
 void Storage::Empty() {
-  GameObject* stock = resourcesInStock.get();
-  if (!stock) return;
-  for (Transform* piece : stock->transform().children()) piece->gameObject().SetActive(false);
+  if (GameObject* stock = resourcesInStock.get()) {
+    for (Transform* piece : stock->transform().children()) piece->gameObject().SetActive(false);
+  }
+  RefreshLightBar();
 }
 
 void Storage::RefreshStock() {
   // Every piece, so the pile matches a stock that went down too (FillToFull on a campfire
   // built again after a stock was saved).
   GameObject* stock = resourcesInStock.get();
-  if (!stock) return;
-  const auto count = static_cast<int32_t>(stock->transform().childCount());
-  for (int32_t k = 0; k < count; ++k) ShowPiece(k, k < currentAmount);
+  if (stock) {
+    const auto count = static_cast<int32_t>(stock->transform().childCount());
+    for (int32_t k = 0; k < count; ++k) ShowPiece(k, k < currentAmount);
+  }
+  RefreshLightBar();
 }
 
 void Storage::PutInStock() {
@@ -105,6 +109,7 @@ void Storage::RemoveItem() {
   currentAmount -= 1;
   if (const Building* b = building.get()) PlayerData::playerData->ChangeStorageLoad(b->buildingTitle, currentAmount);
   WriteLabel();
+  RefreshLightBar();
 }
 
 void Storage::FillToFull() {
@@ -184,6 +189,11 @@ void Storage::Launch() {
   // The balance first: the stock's save writes the balance in the same commit.
   data.BalanceChanged(resourceType, -value);
   if (const Building* b = building.get()) data.ChangeStorageLoad(b->buildingTitle, currentAmount);
+}
+
+// Every storage's change reaches the campfire's gauge, which shows the campfire's own stock.
+void Storage::RefreshLightBar() {
+  if (Campfire* fire = GameData::Get().campfire.get()) fire->UpdateLightBar();
 }
 
 void Storage::WriteLabel() {

@@ -52,7 +52,8 @@ class Storage : public Component {
   // Rebuilds the pile from the saved stock (keeping `currentAmount` when none is saved) and
   // writes the label with the capacity of the current level.
   void Init();
-  // Hides every stock piece; `currentAmount` is left as it is.
+  // Hides every stock piece; `currentAmount` is left as it is. Like every change of the stock
+  // below, it refreshes the campfire's light bar.
   void Empty();
   // Shows the stock pieces 0 to currentAmount - 1 and hides the others.
   void RefreshStock();
@@ -81,6 +82,7 @@ class Storage : public Component {
   bool CanTake() const;
   void Launch();
   void WriteLabel();
+  void RefreshLightBar();
   void ShowPiece(int32_t index, bool shown);
 
   tween::Tween modelScale_;  // the entry or exit scale of the model

@@ -7,6 +7,7 @@
 #include "game/core/level_hooks.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
 #include "game/economy/purchase_area_zone.h"
@@ -28,6 +29,12 @@ void ShowBalanceChange(ResourceType type, int32_t amount) {
   if (PlayerAudioManager* audio = GameData::Get().playerAudioManager.get()) audio->CollectResource(type);
 }
 
+// The campfire's health as the record takes it; a level without a campfire keeps the recorded one.
+float CampfireHealth() {
+  if (const Campfire* campfire = GameData::Get().campfire.get()) return campfire->currentHealth;
+  return PlayerData::Get().campfireHealth;
+}
+
 }  // namespace
 
 void InstallLevelHooks() {
@@ -36,6 +43,7 @@ void InstallLevelHooks() {
   hooks.balanceChanged = &ShowBalanceChange;
   hooks.updateSlots = &UpdateSlots;
   hooks.checkSlotsToUnlock = &CheckSlotsToUnlock;
+  hooks.campfireHealth = &CampfireHealth;
 }
 
 void RunLevelStartUp(PlayerData& data) {
@@ -53,7 +61,8 @@ void RunLevelStartUp(PlayerData& data) {
   // 5. Slots with their buildings, 6. locked areas.
   BuildingSlotsInit();
   LockedAreaInit();
-  // 7. The campfire's Init joins here with the campfire.
+  // 7. The campfire: its saved health, broken or fixed.
+  if (Campfire* campfire = gameData.campfire.get()) campfire->Init();
   // 8. A wave chest not yet opened is placed again here, with the waves.
   // 9. The debug start.
   if (data.isDebug) data.StartWithDebug();

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
+#include "game/defence/campfire.h"
 #include "game/economy/building_slot.h"
 #include "game/gathering/chest.h"
 
@@ -45,6 +46,8 @@ LevelDefaults LevelDefaultsOf(const GameData& gameData) {
     if (const GameObject* building = slot->assignedBuilding.get())
       defaults.authoredBuildings.push_back(building->name());
   }
+  if (const Campfire* campfire = gameData.campfire.get(); campfire && !campfire->healthByLevel.empty())
+    defaults.campfireHealth = campfire->healthByLevel.front();
   return defaults;
 }
 

@@ -8,7 +8,8 @@ namespace eh::game {
 class GameData;
 class PlayerData;
 
-// The keys of the buildings placed in the level's slots, in slot order.
+// The keys of the buildings placed in the level's slots, in slot order, and the campfire's
+// health at level 0.
 LevelDefaults LevelDefaultsOf(const GameData& gameData);
 
 // After the load, in slot order (inactive slots too): a slot saved with a building gets it
