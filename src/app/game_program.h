@@ -31,8 +31,9 @@ class GameProgram final : public Program {
   explicit GameProgram(AppOptions options);
   ~GameProgram() override;
 
-  // Opens the save store (moving a damaged file aside), reads the content, checks the scenes it
-  // will play first, and loads --level N, or the loading scene that goes on to the saved level.
+  // Reads the content and runs every check of --validate on it (printing each broken rule and
+  // failing with its summary line), opens the save store (moving a damaged file aside), and
+  // loads --level N, or the loading scene that goes on to the saved level.
   bool Start(Engine& engine, bool windowed, std::string& error) override;
   void BeginFrame(Engine& engine) override;
   void OnEvent(const SDL_Event& event) override;
