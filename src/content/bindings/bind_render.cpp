@@ -175,7 +175,7 @@ bool AddShape(render::MeshBuilder& b, const Json& part, size_t index, ReadContex
       std::string known;
       for (const char* key : kind->keys) known += std::string(key) + ", ";
       ReadContext::Scope s(c, it.key());
-      c.Error("unknown key '" + it.key() + "' of a " + shape + " (" + known +
+      c.Error("unknown key '" + it.key() + "' of shape '" + shape + "' (" + known +
               "position, rotation, scale, color, roughen)");
       return false;
     }
