@@ -27,6 +27,9 @@ constexpr std::array<const char*, Store::kSchemaVersion> kMigrations = {
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)",
 };
 
+// The kv table as SQLite keeps its definition once the step above has made it.
+constexpr std::string_view kKvTable = "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)";
+
 // Another program may read the file for a moment (a backup, a look with a database tool); wait
 // that long before giving up.
 constexpr int kBusyTimeoutMs = 200;
@@ -223,6 +226,14 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
   if (!foreign.empty()) return fail(Verdict::Foreign, Format("it holds the {}, which the game never writes", foreign));
 
   if (version < 0) return fail(Verdict::Damaged, Format("is not a readable save (format version {})", version));
+  // The statements below run on any table named kv; one the game did not make (other columns,
+  // constraints that refuse saves) is not a save it can write.
+  if (version >= 1 && version <= kSchemaVersion) {
+    std::string kvTable;
+    rc = Run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", &kvTable);
+    if (rc != SQLITE_OK) return failWith(rc, "cannot read the file");
+    if (kvTable != kKvTable) return fail(Verdict::Damaged, "has no usable kv table (it is not the one the game makes)");
+  }
   if (version > kSchemaVersion) {
     return fail(Verdict::Newer, Format("was written in save format {} by a newer version of the game, this one "
                                        "reads up to {}",

@@ -115,6 +115,14 @@ std::vector<Damage> Damages() {
          RawExec(path, "CREATE TABLE kv(key TEXT PRIMARY KEY, amount INTEGER); PRAGMA user_version=1;");
        },
        "corrupt", "no usable kv table"},
+      {"kv table that refuses saves",
+       [](const std::string& path) {
+         RawExec(
+             path,
+             "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL CHECK(length(value) < 3));"
+             "PRAGMA user_version=1;");
+       },
+       "corrupt", "no usable kv table"},
       {"newer format", [](const std::string& path) { RawExec(path, "PRAGMA user_version=99;"); }, "newer",
        "save format 99 by a newer version"},
       // No version of the game writes a format below 0: the header is damaged.
