@@ -53,7 +53,8 @@ TEST(StartChecks, ContentThatValidateRejectsStopsTheGameWithTheSameLines) {
     const char* broken;
   };
   const Case cases[] = {
-      {"templates/turrets/sniper.json", "\"gamedataID\": 3", "\"gamedataID\": \"three\""},
+      {"templates/turrets/sniper.json", "\"levels\": \"Levels\"", "\"levels\": \"Levles\""},
+      {"templates/turrets/gun.json", "\"gamedataID\": 0", "\"gamedataID\": \"zero\""},
       {"data/turrets/rocket.json", "\"prices\": [8, 15]", "\"prices\": [8, 1e999]"},
   };
   for (const Case& c : cases) {
