@@ -27,7 +27,8 @@ constexpr std::array<const char*, Store::kSchemaVersion> kMigrations = {
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)",
 };
 
-// The kv table as SQLite keeps its definition once the step above has made it.
+// The kv table as SQLite keeps its definition once the step above has made it. A step that
+// changes the table makes the check in TryOpen depend on the version.
 constexpr std::string_view kKvTable = "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)";
 
 // Another program may read the file for a moment (a backup, a look with a database tool); wait
