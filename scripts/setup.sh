@@ -10,6 +10,7 @@ packages=(
   libsqlite3-dev sqlite3 nlohmann-json3-dev libstb-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  clang-16 libclang-rt-16-dev
   xvfb xauth libgl1-mesa-dri mesa-utils
   fonts-dejavu-core
 )

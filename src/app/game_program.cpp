@@ -24,6 +24,19 @@ namespace eh::app {
 
 namespace fs = std::filesystem;
 
+namespace {
+// Runs every content check, printing each broken rule on its own line; false with the summary
+// line in `summary` when there was one.
+bool CheckContent(content::Content& content, std::string& summary) {
+  const std::vector<std::string> errors = content.ValidateAll();
+  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
+  if (errors.empty()) return true;
+  summary = std::to_string(errors.size()) + " content problem" + (errors.size() == 1 ? "" : "s") + " in " +
+            content.assetsDir();
+  return false;
+}
+}  // namespace
+
 int RunValidate(const AppOptions& options) {
   const std::string dir = ResolveAssetsDir(options);
   if (!fs::is_directory(dir)) {
@@ -31,11 +44,8 @@ int RunValidate(const AppOptions& options) {
     return 2;
   }
   content::Content content(dir);
-  const std::vector<std::string> errors = content.ValidateAll();
-  for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
-  if (!errors.empty()) {
-    std::fprintf(stderr, "emberhold: %zu content problem%s in %s\n", errors.size(), errors.size() == 1 ? "" : "s",
-                 dir.c_str());
+  if (std::string problems; !CheckContent(content, problems)) {
+    std::fprintf(stderr, "emberhold: %s\n", problems.c_str());
     return 2;
   }
   std::printf("content ok: %d level%s, %zu templates, %zu data assets in %s\n", content.levelCount(),
@@ -107,11 +117,16 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   GameProgram* session = this;
   if (!content_ && !Prepare(error)) return false;
 
-  const std::string savePath = options.save.value_or(save::Store::DefaultPath());
+  // Broken content stops the game before it starts, with the lines --validate prints: every
+  // template and data file is checked now, not when the game first meets it mid-wave.
+  if (!CheckContent(*session->content_, error)) return false;
+
+  // The default data folder is only looked up, and made, when no --save names the file.
+  const std::string savePath = options.save ? *options.save : save::Store::DefaultPath();
   std::string storeError;
   std::unique_ptr<save::Store> store = save::Store::Open(savePath, &storeError);
   if (!store) {
-    error = "cannot open the save store " + savePath + ": " + storeError;
+    error = storeError;
     return false;
   }
   session->store_ = std::move(store);
@@ -138,25 +153,10 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   content::Content* content = session->content_.get();
   engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
 
-  // The level to play: --level N, else the one the save names, through the loading scene.
-  int level = options.level.value_or(0);
-  if (level == 0) {
-    save::Loaded<int32_t> saved = session->store_->Load<int32_t>(game::SavingManager::kCurrentScene);
-    level = saved && *saved >= 1 ? *saved : 1;
-  }
-  // Broken content stops the game before it starts, naming every broken rule.
-  std::vector<std::string> problems = content->CheckScene(options.level ? level : 0);
-  if (!options.level) {
-    const std::vector<std::string> more = content->CheckScene(level);
-    problems.insert(problems.end(), more.begin(), more.end());
-  }
-  if (!problems.empty()) {
-    for (const std::string& e : problems) std::fprintf(stderr, "%s\n", e.c_str());
-    error = "the game's content is broken (" + std::to_string(problems.size()) + " problems above)";
-    return false;
-  }
-  if (!engine.LoadScene(options.level ? level : 0)) {
-    error = "scene " + std::to_string(options.level ? level : 0) + " cannot be loaded";
+  // --level N, else the loading scene, which goes on to the level the save names.
+  const int first = options.level.value_or(0);
+  if (!engine.LoadScene(first)) {
+    error = "scene " + std::to_string(first) + " cannot be loaded";
     return false;
   }
   return true;

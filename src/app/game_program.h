@@ -32,9 +32,9 @@ class GameProgram final : public Program {
 
   // Finds the content folder and its levels; refuses a --level past the last of them.
   bool Prepare(std::string& error) override;
-  // Opens the save store (moving a damaged file aside) and the analytics outbox beside it,
-  // checks the scenes it will play first, and loads --level N, or the loading scene that goes
-  // on to the saved level.
+  // Runs every check of --validate on the content (printing each broken rule and failing with
+  // its summary line), opens the save store (moving a damaged file aside) and the analytics
+  // outbox beside it, and loads --level N, or the loading scene that goes on to the saved level.
   bool Start(Engine& engine, bool windowed, std::string& error) override;
   void BeginFrame(Engine& engine) override;
   void OnEvent(const SDL_Event& event) override;

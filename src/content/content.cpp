@@ -47,12 +47,16 @@ std::unique_ptr<SceneBuilder> Content::MakeBuilder(int buildIndex) {
 }
 
 std::vector<std::string> Content::CheckScene(int buildIndex) {
+  Engine engine;
+  return CheckScene(buildIndex, engine);
+}
+
+std::vector<std::string> Content::CheckScene(int buildIndex, Engine& engine) {
   std::vector<std::string> errors;
   const bool loading = buildIndex == 0;
   const int level = LevelFor(buildIndex);
   if (!loading && level == 0) return {LevelPath(1) + ": no level 1 in this content folder"};
   // A scratch scene that never wakes: building it runs every check, and nothing of the game.
-  Engine engine;
   Scene scene(engine, "check", buildIndex);
   auto scope = std::make_unique<Scene::BuildScope>(scene.Build());
   LevelBuilder builder(*this, loading ? LoadingScenePath() : LevelPath(level), "",
@@ -68,12 +72,13 @@ std::vector<std::string> Content::CheckScene(int buildIndex) {
 }
 
 std::vector<std::string> Content::ValidateAll() {
-  std::vector<std::string> errors = CheckScene(0);
+  // One scratch engine for every check: its fonts and icons are made once.
+  Engine engine;
+  std::vector<std::string> errors = CheckScene(0, engine);
   for (int level = 1; level <= std::max(levelCount_, 1); ++level) {
-    const std::vector<std::string> more = CheckScene(level);
+    const std::vector<std::string> more = CheckScene(level, engine);
     errors.insert(errors.end(), more.begin(), more.end());
   }
-  Engine engine;
   icons_.AddTo(ui::UiResources::Of(engine).spriteSheet(), errors);
   for (const std::string& name : templates_.TemplateNames()) {
     Scene scene(engine, "check", -1);

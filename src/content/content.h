@@ -41,6 +41,10 @@ class Content {
   // Builds scene `buildIndex` into a scratch scene that never wakes and returns every broken
   // rule found.
   std::vector<std::string> CheckScene(int buildIndex);
+  // The same in a scratch `engine` of the caller's, kept for several checks (its fonts and
+  // sprite sheet are made once; the content icons are painted into the sheet, and reported,
+  // only at its first check).
+  std::vector<std::string> CheckScene(int buildIndex, Engine& engine);
   // Reads and builds the loading scene, every level and every template into scratch scenes and
   // returns every broken rule found.
   std::vector<std::string> ValidateAll();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <set>
 
 #include "content/read_value.h"
@@ -16,6 +17,12 @@ namespace fs = std::filesystem;
 
 constexpr int kMinIconSize = 8;
 constexpr int kMaxIconSize = 512;
+// Shapes may reach past the unit box (they are cut at its edge), but not far.
+constexpr float kMinCoordinate = -1;  // [unit box]
+constexpr float kMaxCoordinate = 2;   // [unit box]
+constexpr float kMaxLength = 2;       // [unit box] radii, widths and heights
+constexpr int32_t kMaxStarPoints = 64;
+constexpr size_t kMaxPolygonPoints = 256;
 
 class ShapeReader {
  public:
@@ -39,6 +46,41 @@ class ShapeReader {
     }
     return Get<T>(key);
   }
+  // A point of the unit box, or a list of them: each coordinate kMinCoordinate..kMaxCoordinate.
+  template <class T>
+  T Point(const char* key) {
+    const T value = Need<T>(key);
+    if constexpr (std::is_same_v<T, vec2>) {
+      Rule(key, InBox(value), std::string(key) + " must lie within -1 to 2 of the unit box");
+    } else {
+      Rule(key, std::all_of(value.begin(), value.end(), InBox),
+           std::string(key) + " must lie within -1 to 2 of the unit box");
+    }
+    return value;
+  }
+  // A radius, width or height, 0..kMaxLength: needed, or `fallback` when absent.
+  template <class T>
+  T Length(const char* key, std::optional<T> fallback = std::nullopt) {
+    const T value = fallback ? Get<T>(key, *fallback) : Need<T>(key);
+    if constexpr (std::is_same_v<T, vec2>) {
+      Rule(key, value.x >= 0 && value.y >= 0 && value.x <= kMaxLength && value.y <= kMaxLength,
+           std::string(key) + " must be 0 to 2 of the unit box");
+    } else {
+      Rule(key, value >= 0 && value <= kMaxLength, std::string(key) + " must be 0 to 2 of the unit box");
+    }
+    return value;
+  }
+  // A rule of one key: false, and `rule` as the error at the key, when it is broken (once
+  // anything about the shape was wrong, nothing more is reported).
+  bool Rule(const char* key, bool kept, const std::string& rule) {
+    if (kept) return true;
+    if (ok_ && j_.contains(key)) {
+      ReadContext::Scope s(c_, key);
+      c_.Error(rule);
+    }
+    ok_ = false;
+    return false;
+  }
   void SetShape(std::string shape) { shape_ = std::move(shape); }
   // Every key of the shape was read.
   bool Finish() {
@@ -53,6 +95,10 @@ class ShapeReader {
   }
 
  private:
+  static bool InBox(vec2 p) {
+    return p.x >= kMinCoordinate && p.y >= kMinCoordinate && p.x <= kMaxCoordinate && p.y <= kMaxCoordinate;
+  }
+
   const Json& j_;
   ReadContext& c_;
   std::set<std::string> used_;
@@ -70,51 +116,51 @@ bool PaintShape(const Json& j, ui::IconPainter& p, ReadContext& c) {
   r.SetShape(shape);
   const vec4 color = r.Get<vec4>("color", vec4(1));
   ui::Paint paint = ui::Paint::Gradient(color, r.Get<vec4>("bottom", color));
-  paint = paint.WithOutline(r.Get<vec4>("outline", vec4(0, 0, 0, 1)), r.Get<float>("outlineWidth", 0));
+  paint = paint.WithOutline(r.Get<vec4>("outline", vec4(0, 0, 0, 1)), r.Length<float>("outlineWidth", 0.0f));
 
   if (shape == "circle") {
-    const vec2 center = r.Need<vec2>("center");
-    const float radius = r.Need<float>("radius");
+    const vec2 center = r.Point<vec2>("center");
+    const float radius = r.Length<float>("radius");
     if (r.Finish()) p.Circle(center, radius, paint);
   } else if (shape == "ellipse") {
-    const vec2 center = r.Need<vec2>("center");
-    const vec2 radii = r.Need<vec2>("radii");
+    const vec2 center = r.Point<vec2>("center");
+    const vec2 radii = r.Length<vec2>("radii");
     if (r.Finish()) p.Ellipse(center, radii, paint);
   } else if (shape == "ring") {
-    const vec2 center = r.Need<vec2>("center");
-    const float radius = r.Need<float>("radius");
-    const float width = r.Need<float>("width");
+    const vec2 center = r.Point<vec2>("center");
+    const float radius = r.Length<float>("radius");
+    const float width = r.Length<float>("width");
     if (r.Finish()) p.Ring(center, radius, width, paint);
   } else if (shape == "box") {
-    const vec2 min = r.Need<vec2>("min");
-    const vec2 max = r.Need<vec2>("max");
-    const float corner = r.Get<float>("cornerRadius", 0);
+    const vec2 min = r.Point<vec2>("min");
+    const vec2 max = r.Point<vec2>("max");
+    const float corner = r.Length<float>("cornerRadius", 0.0f);
     if (r.Finish()) p.Box(min, max, corner, paint);
   } else if (shape == "polygon") {
-    const std::vector<vec2> points = r.Need<std::vector<vec2>>("points");
-    const float rounding = r.Get<float>("rounding", 0);
-    if (points.size() < 3) {
-      c.Error("a polygon needs at least 3 points");
+    const std::vector<vec2> points = r.Point<std::vector<vec2>>("points");
+    const float rounding = r.Length<float>("rounding", 0.0f);
+    if (!r.Rule("points", points.size() >= 3 && points.size() <= kMaxPolygonPoints,
+                "a polygon needs at least 3 points and at most " + std::to_string(kMaxPolygonPoints))) {
       return false;
     }
     if (r.Finish()) p.Polygon(points, paint, rounding);
   } else if (shape == "capsule") {
-    const vec2 from = r.Need<vec2>("from");
-    const vec2 to = r.Need<vec2>("to");
-    const float radius = r.Need<float>("radius");
+    const vec2 from = r.Point<vec2>("from");
+    const vec2 to = r.Point<vec2>("to");
+    const float radius = r.Length<float>("radius");
     if (r.Finish()) p.Capsule(from, to, radius, paint);
   } else if (shape == "teardrop") {
-    const vec2 base = r.Need<vec2>("base");
-    const float radius = r.Need<float>("radius");
-    const float height = r.Need<float>("height");
+    const vec2 base = r.Point<vec2>("base");
+    const float radius = r.Length<float>("radius");
+    const float height = r.Length<float>("height");
     if (r.Finish()) p.Teardrop(base, radius, height, paint);
   } else if (shape == "star") {
-    const vec2 center = r.Need<vec2>("center");
+    const vec2 center = r.Point<vec2>("center");
     const int32_t points = r.Need<int32_t>("points");
-    const float outer = r.Need<float>("outer");
-    const float inner = r.Need<float>("inner");
-    if (points < 2) {
-      c.Error("a star needs at least 2 points");
+    const float outer = r.Length<float>("outer");
+    const float inner = r.Length<float>("inner");
+    if (!r.Rule("points", points >= 2 && points <= kMaxStarPoints,
+                "a star needs at least 2 points and at most " + std::to_string(kMaxStarPoints))) {
       return false;
     }
     if (r.Finish()) p.Star(center, points, outer, inner, paint);

@@ -9,6 +9,17 @@ namespace {
 const char* const kObjectKeys[] = {"name",  "tag",      "layer", "active",     "position", "rotation",
                                    "scale", "template", "model", "components", "children"};
 
+// Readers check each value's shape before they take it; should one still ask the JSON library
+// for something a file does not have, that is an error of the file, never an abort.
+template <class F>
+void ReadGuarded(ReadContext& c, F&& read) {
+  try {
+    read();
+  } catch (const Json::exception& e) {
+    c.Error(std::string("cannot be read: ") + e.what());
+  }
+}
+
 void ReadTransform(const Json& j, GameObject& o, ReadContext& c) {
   Transform& t = o.transform();
   if (j.contains("position")) {
@@ -25,7 +36,8 @@ void ReadTransform(const Json& j, GameObject& o, ReadContext& c) {
     ReadContext::Scope s(c, "scale");
     const Json& sj = j["scale"];
     if (sj.is_number()) {
-      t.SetLocalScale(sj.get<float>());
+      float v = 1;
+      if (ReadValue(sj, v, c)) t.SetLocalScale(v);
     } else {
       vec3 v;
       if (ReadValue(sj, v, c)) t.SetLocalScale(v);
@@ -80,7 +92,7 @@ void ReadComponents(const Json& list, GameObject& o, ReadContext& c) {
     // On a template copy the same kind overrides the template's component.
     Component* comp = kind->Find(o);
     if (!comp) comp = &kind->Add(o);
-    kind->Read(*comp, cj, c);
+    ReadGuarded(c, [&] { kind->Read(*comp, cj, c); });
     if (cj.contains("enabled")) {
       ReadContext::Scope se(c, "enabled");
       bool enabled = true;
@@ -120,7 +132,7 @@ GameObject* BuildObject(Scene& scene, const Json& j, Transform* parent, ReadCont
   if (j.contains("model")) {
     ReadContext::Scope s(c, "model");
     if (c.components->modelReader()) {
-      c.components->modelReader()(*o, j["model"], c);
+      ReadGuarded(c, [&] { c.components->modelReader()(*o, j["model"], c); });
     } else if (!j["model"].is_array()) {
       c.Error("expected a list of shapes");
     }

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -19,23 +20,34 @@ bool ReadValue(const Json& j, bool& out, ReadContext& c) {
 }
 
 bool ReadValue(const Json& j, int32_t& out, ReadContext& c) {
-  if (j.is_number_integer()) {
-    const auto v = j.get<int64_t>();
-    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-      out = static_cast<int32_t>(v);
-      return true;
-    }
+  if (!j.is_number_integer()) {
+    c.Error("expected a whole number");
+    return false;
   }
-  c.Error("expected a whole number");
-  return false;
+  // Read as it was written: past 2^63 the library keeps a number unsigned.
+  const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= std::numeric_limits<int32_t>::max()
+                                           : j.get<int64_t>() >= std::numeric_limits<int32_t>::min() &&
+                                                 j.get<int64_t>() <= std::numeric_limits<int32_t>::max();
+  if (!fits) {
+    c.Error("expected a whole number from " + std::to_string(std::numeric_limits<int32_t>::min()) + " to " +
+            std::to_string(std::numeric_limits<int32_t>::max()));
+    return false;
+  }
+  out = static_cast<int32_t>(j.get<int64_t>());
+  return true;
 }
 
 bool ReadValue(const Json& j, float& out, ReadContext& c) {
-  if (!j.is_number() || !std::isfinite(j.get<double>())) {
+  if (!j.is_number()) {
     c.Error("expected a number");
     return false;
   }
-  out = j.get<float>();
+  const double v = j.get<double>();
+  if (!std::isfinite(v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+    c.Error("expected a number of at most 3.4e38 in size");
+    return false;
+  }
+  out = static_cast<float>(v);
   return true;
 }
 
@@ -51,13 +63,14 @@ bool ReadValue(const Json& j, std::string& out, ReadContext& c) {
 namespace {
 template <int N>
 bool ReadFloats(const Json& j, float* out, ReadContext& c) {
-  bool ok = j.is_array() && j.size() == N;
-  for (int i = 0; ok && i < N; ++i) ok = j[i].is_number() && std::isfinite(j[i].get<double>());
-  if (!ok) {
+  if (!j.is_array() || j.size() != N || !std::all_of(j.begin(), j.end(), [](const Json& v) { return v.is_number(); })) {
     c.Error("expected a list of " + std::to_string(N) + " numbers");
     return false;
   }
-  for (int i = 0; i < N; ++i) out[i] = j[i].get<float>();
+  for (int i = 0; i < N; ++i) {
+    ReadContext::Scope s(c, static_cast<size_t>(i));
+    if (!ReadValue(j[i], out[i], c)) return false;
+  }
   return true;
 }
 

@@ -16,6 +16,16 @@ JsonPrefab::JsonPrefab(std::string name, std::string file, Json json, TemplateLi
     : Prefab(std::move(name)), file_(std::move(file)), json_(std::move(json)), library_(library) {}
 
 GameObject& JsonPrefab::BuildChecked(Scene& scene, Transform* parent, std::vector<std::string>& errors) const {
+  if (building_) {
+    // A template that contains itself, at any depth, would be built for ever.
+    errors.push_back(file_ + ": /: the template contains a copy of itself");
+    return scene.CreateObject(name(), parent);
+  }
+  building_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{building_};
   std::vector<PendingRef> refs;
   ReadContext c(file_, errors);
   c.templates = &library_;
@@ -68,17 +78,31 @@ bool TemplateLibrary::ReadJsonFile(const std::string& path, Json& out, std::stri
   }
   std::stringstream text;
   text << in.rdbuf();
-  out = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false, /*ignore_comments=*/true);
-  if (out.is_discarded()) {
-    // Parse again with exceptions for the position of the problem; load time only.
+  // Readers walk the tree recursively: anything nested deeper than content needs is refused
+  // while parsing, before it is ever built.
+  bool tooDeep = false;
+  const Json::parser_callback_t limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kMaxNesting) tooDeep = true;
+    return !tooDeep;
+  };
+  out = Json::parse(text.str(), limit, /*allow_exceptions=*/false, /*ignore_comments=*/true);
+  if (out.is_discarded() && !tooDeep) {
+    // Parse again with exceptions for the position of the problem; load time only. Every
+    // error of the JSON library (a number too large for any type among them) is one of the file.
     try {
-      const Json again = Json::parse(text.str(), nullptr, true, true);
+      const Json again = Json::parse(text.str(), limit, true, true);
       (void)again;
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {
       error = path + ": not valid JSON (" + e.what() + ")";
       return false;
     }
     error = path + ": not valid JSON";
+    return false;
+  }
+  if (tooDeep) {
+    out = Json();
+    error = path + ": objects and lists nest more than " + std::to_string(kMaxNesting) + " deep";
     return false;
   }
   return true;

@@ -31,6 +31,7 @@ class JsonPrefab final : public Prefab {
   std::string file_;
   Json json_;
   TemplateLibrary& library_;
+  mutable bool building_ = false;  // a build of this template is under way
 };
 
 class TemplateLibrary {
@@ -52,7 +53,10 @@ class TemplateLibrary {
   std::vector<std::string> TemplateNames() const;
   std::vector<std::string> DataNames() const;
 
-  // Reads a whole JSON file; false with an error naming the file and the parse problem.
+  // Objects and lists inside one another in one content file [Limit: <= kMaxNesting].
+  static constexpr int kMaxNesting = 64;
+  // Reads a whole JSON file; false with an error naming the file and the problem: not JSON
+  // (with its position), a number that fits no type, or nesting past kMaxNesting.
   static bool ReadJsonFile(const std::string& path, Json& out, std::string& error);
   // True for names like "loot/log": letters, digits, '_', '-', '/' separated parts, no "..".
   static bool IsSafeName(std::string_view name);
@@ -74,11 +78,13 @@ std::shared_ptr<const T> TemplateLibrary::GetData(std::string_view name, ReadCon
   std::string file;
   if (!LoadFile("data", name, j, file, c)) return nullptr;
   auto record = std::make_shared<T>();
+  // Kept before it is read, so an asset that leads back to itself finds it instead of reading
+  // itself for ever.
+  data_[key] = record;
   ReadContext inner(file, c.errors());
   inner.templates = this;
   inner.components = &registry_;
   ReadValue(j, *record, inner);
-  data_[key] = record;
   return record;
 }
 

@@ -73,7 +73,36 @@ INSTANTIATE_TEST_SUITE_P(
                                  "at least 3 points"},
                       BrokenIcon{R"({"size": 2, "shapes": []})", "size is 8 to 512"},
                       BrokenIcon{R"({"shape": []})", "a list of \"shapes\""},
-                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [0, 0], "max": [1]}]})", "/shapes/0/max"}));
+                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [0, 0], "max": [1]}]})", "/shapes/0/max"},
+                      // Coordinates and sizes far outside the picture, which the painter cannot
+                      // turn into pixels.
+                      BrokenIcon{R"({"shapes": [{"shape": "circle", "center": [1e30, 0.5], "radius": 0.2}]})",
+                                 "/shapes/0/center: center must lie within -1 to 2 of the unit box"},
+                      BrokenIcon{R"({"shapes": [{"shape": "circle", "center": [0.5, 0.5], "radius": 3e9}]})",
+                                 "/shapes/0/radius: radius must be 0 to 2 of the unit box"},
+                      BrokenIcon{R"({"shapes": [{"shape": "ring", "center": [0.5, 0.5], "radius": 0.3,
+                                    "width": -1}]})",
+                                 "/shapes/0/width: width must be 0 to 2"},
+                      BrokenIcon{R"({"shapes": [{"shape": "ellipse", "center": [0.5, 0.5], "radii": [0.2, 1e9]}]})",
+                                 "/shapes/0/radii: radii must be 0 to 2"},
+                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [-3e38, 0], "max": [1, 1]}]})",
+                                 "/shapes/0/min: min must lie within"},
+                      BrokenIcon{R"({"shapes": [{"shape": "box", "min": [0, 0], "max": [1, 1], "cornerRadius": 9}]})",
+                                 "/shapes/0/cornerRadius: cornerRadius must be 0 to 2"},
+                      BrokenIcon{R"({"shapes": [{"shape": "polygon", "points": [[0, 0], [1, 0], [0, 4e9]]}]})",
+                                 "/shapes/0/points: points must lie within"},
+                      BrokenIcon{R"({"shapes": [{"shape": "capsule", "from": [0, 0], "to": [1e20, 1],
+                                    "radius": 0.1}]})",
+                                 "/shapes/0/to: to must lie within"},
+                      BrokenIcon{R"({"shapes": [{"shape": "teardrop", "base": [0.5, 0.7], "radius": 0.2,
+                                    "height": 1e10}]})",
+                                 "/shapes/0/height: height must be 0 to 2"},
+                      BrokenIcon{R"({"shapes": [{"shape": "circle", "center": [0.5, 0.5], "radius": 0.2,
+                                    "outlineWidth": 1e20}]})",
+                                 "/shapes/0/outlineWidth: outlineWidth must be 0 to 2"},
+                      BrokenIcon{R"({"shapes": [{"shape": "star", "center": [0.5, 0.5], "points": 2000000000,
+                                    "outer": 0.4, "inner": 0.2}]})",
+                                 "a star needs at least 2 points and at most 64"}));
 
 TEST_F(IconLibraryTest, TwoFilesWithOneNameAreAnError) {
   dir.Write("icons/a/Gun.json", R"({"shapes": []})");

@@ -103,11 +103,13 @@ TEST_F(Fixture, BrokenContentNamesFileJsonPathAndRule) {
     const char* expected;
   };
   const Case cases[] = {
-      {R"({"components": [{"type": "Probe", "hp": "three"}]})", "level.json: /components/0/hp: expected a whole number"},
+      {R"({"components": [{"type": "Probe", "hp": "three"}]})",
+       "level.json: /components/0/hp: expected a whole number"},
       {R"({"components": [{"type": "Probe", "hp": 0}]})", "level.json: /components/0/hp: hp must be at least 1"},
       {R"({"components": [{"type": "Probe", "hp": 2.5}]})", "/components/0/hp: expected a whole number"},
       {R"({"components": [{"type": "Probe", "hpp": 1}]})", "unknown field 'hpp' of Probe (fields: hp, speed"},
-      {R"({"components": [{"type": "Probe", "resource": "SILVER"}]})", "/components/0/resource: unknown ResourceType 'SILVER'"},
+      {R"({"components": [{"type": "Probe", "resource": "SILVER"}]})",
+       "/components/0/resource: unknown ResourceType 'SILVER'"},
       {R"({"components": [{"type": "Probe", "color": "#12345"}]})", "expected a colour"},
       {R"({"components": [{"type": "Probe", "list": [1, "x"]}]})", "/components/0/list/1: expected a whole number"},
       {R"({"components": [{"type": "Turret"}]})", "/components/0: unknown component type 'Turret'"},
@@ -121,6 +123,15 @@ TEST_F(Fixture, BrokenContentNamesFileJsonPathAndRule) {
        "/components/0/other: object 'B' has no Probe"},
       {R"({"components": [{"type": "Probe", "loot": "../secrets"}]})", "'../secrets' is not a content name"},
       {R"({"components": [{"type": "Probe", "loot": "loot/missing"}]})", "no templates file 'loot/missing'"},
+      // Numbers too large for the field's type.
+      {R"({"components": [{"type": "Probe", "list": [18446744073709551615]}]})",
+       "/components/0/list/0: expected a whole number from -2147483648 to 2147483647"},
+      {R"({"components": [{"type": "Probe", "list": [2147483648]}]})", "/components/0/list/0: expected a whole number"},
+      {R"({"components": [{"type": "Probe", "speed": 1e300}]})",
+       "/components/0/speed: expected a number of at most 3.4e38 in size"},
+      {R"({"scale": -1e39})", "/scale: expected a number of at most 3.4e38"},
+      {R"({"rotation": [0, 1e100, 0]})", "/rotation/1: expected a number of at most 3.4e38"},
+      {R"({"components": [{"type": "Probe", "color": [1, 1, 1, 1e40]}]})", "/components/0/color/3: expected a number"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -165,6 +176,26 @@ TEST_F(Fixture, TemplateCopiesTakeOverridesAndKeepInnerReferences) {
   EXPECT_NE(&copy, tree);
   ReadContext c("x", errors);
   EXPECT_EQ(library.Get("loot/log", c), p->loot);
+}
+
+// A template that contains a copy of itself, directly or through others, would be built for
+// ever: the copy inside is left out with an error.
+TEST_F(Fixture, TemplateThatContainsItselfIsAnError) {
+  dir.Write("templates/tower.json", R"({"name": "Tower", "children": [{"template": "floor"}]})");
+  dir.Write("templates/floor.json", R"({"name": "Floor", "children": [{"name": "Stairs", "template": "tower"}]})");
+  dir.Write("templates/mirror.json", R"({"template": "mirror"})");
+  for (const char* name : {"tower", "floor", "mirror"}) {
+    SCOPED_TRACE(name);
+    errors.clear();
+    GameObject* built = Build(std::string(R"({"template": ")") + name + R"("})");
+    ASSERT_NE(built, nullptr);
+    ASSERT_EQ(errors.size(), 1u) << Errors();
+    EXPECT_NE(errors[0].find(".json: /: the template contains a copy of itself"), std::string::npos) << Errors();
+  }
+  errors.clear();
+  GameObject* again = Build(R"({"template": "floor"})");
+  EXPECT_EQ(again->transform().Find("Stairs/Floor"), nullptr) << "the copy inside is left out";
+  EXPECT_EQ(errors.size(), 1u) << "building it again reports it again: " << Errors();
 }
 
 TEST_F(Fixture, TemplateFilesThatDoNotParseNameTheFile) {

@@ -12,7 +12,10 @@ bool ReadValue(const Json& j, anim::Keyframe& out, ReadContext& c) {
     c.Error("a key is [time, x, y, z]");
     return false;
   }
-  for (size_t i = 0; i < 4; ++i) v[i] = j[i].get<float>();
+  for (size_t i = 0; i < 4; ++i) {
+    ReadContext::Scope s(c, i);
+    if (!ReadValue(j[i], v[i], c)) return false;
+  }
   out = {v[0], vec3(v[1], v[2], v[3])};
   return true;
 }

@@ -5,9 +5,10 @@
 //              "position": [0, 0.6, 0], "color": "#8b5e3c"},
 //             {"shape": "cone", "radius": 0.9, "height": 1.8, "position": [0, 1.4, 0],
 //              "color": "#4e9a52", "roughen": 0.05}]
-// Shapes: box (size [x, y, z]), cylinder and cone (radius, height, segments), icosphere (radius,
-// subdivisions), plane (size [x, z]), capsule (radius, height, segments). Each may have a
-// position, rotation (degrees), scale, color and roughen [m] (hand-cut corners).
+// Shapes: box (size [x, y, z]), cylinder and cone (radius, height, segments 3..128), icosphere
+// (radius, subdivisions 0..5), plane (size [x, z]), capsule (radius, height, segments, rings
+// 1..64); sizes, radii and heights [m] more than 0 and at most 1000. Each may have a position,
+// rotation (degrees), scale, color and roughen [m] 0..1 (hand-cut corners).
 #include <map>
 #include <memory>
 
@@ -83,8 +84,8 @@ bool ReadValue(const Json& j, render::Ramp<T>& out, ReadContext& c) {
       c.Error("a key is [t, value]");
       return false;
     }
-    typename render::Ramp<T>::Key key{j[i][0].get<float>(), T{}};
-    if (!ReadValue(j[i][1], key.value, c)) return false;
+    typename render::Ramp<T>::Key key{0, T{}};
+    if (!ReadValue(j[i][0], key.t, c) || !ReadValue(j[i][1], key.value, c)) return false;
     out.keys.push_back(key);
   }
   out.Sort();
@@ -93,70 +94,148 @@ bool ReadValue(const Json& j, render::Ramp<T>& out, ReadContext& c) {
 
 namespace {
 
-float Number(const Json& part, const char* key, float fallback) {
-  return part.contains(key) && part[key].is_number() ? part[key].get<float>() : fallback;
+constexpr float kMaxShapeSize = 1000;  // [m] a size, radius or height [Limit: > 0, <= 1000]
+constexpr float kMaxRoughen = 1;       // [m] [Limit: >= 0, <= 1]
+
+// The keys a shape takes besides "shape" and its placement and colour.
+struct ShapeKeys {
+  const char* shape;
+  std::vector<const char*> keys;
+};
+const std::vector<ShapeKeys>& ShapeTable() {
+  static const std::vector<ShapeKeys> table = {
+      {"box", {"size"}},
+      {"plane", {"size"}},
+      {"cylinder", {"radius", "height", "segments"}},
+      {"cone", {"radius", "height", "segments"}},
+      {"icosphere", {"radius", "subdivisions"}},
+      {"capsule", {"radius", "height", "segments", "rings"}},
+  };
+  return table;
+}
+const char* const kPlacementKeys[] = {"shape", "position", "rotation", "scale", "color", "roughen"};
+
+// Reads `part[key]` into `out` when it is there (`out` keeps its default when not); false after
+// an error, which names the key.
+template <class T>
+bool Optional(const Json& part, const char* key, T& out, ReadContext& c) {
+  if (!part.contains(key)) return true;
+  ReadContext::Scope s(c, key);
+  return ReadValue(part[key], out, c);
 }
 
-bool AddShape(render::MeshBuilder& b, const Json& part, size_t index, ReadContext& c) {
-  static const char* const kKeys[] = {"shape", "size",     "radius",   "height", "segments", "subdivisions",
-                                      "rings", "position", "rotation", "scale",  "color",    "roughen"};
-  for (auto it = part.begin(); it != part.end(); ++it) {
-    if (std::find(std::begin(kKeys), std::end(kKeys), it.key()) == std::end(kKeys)) {
-      c.Error("unknown shape key '" + it.key() + "'");
-      return false;
-    }
+bool InRange(bool ok, const char* key, const std::string& rule, ReadContext& c) {
+  if (!ok) {
+    ReadContext::Scope s(c, key);
+    c.Error(std::string(key) + " " + rule);
   }
-  vec3 position(0), scale(1);
-  quat rotation(1, 0, 0, 0);
-  vec4 color(1);
-  if (part.contains("position") && !ReadValue(part["position"], position, c)) return false;
-  if (part.contains("rotation") && !ReadValue(part["rotation"], rotation, c)) return false;
-  if (part.contains("scale")) {
-    if (part["scale"].is_number()) {
-      scale = vec3(part["scale"].get<float>());
-    } else if (!ReadValue(part["scale"], scale, c)) {
-      return false;
-    }
-  }
-  if (part.contains("color") && !ReadValue(part["color"], color, c)) return false;
-  b.Place(position, rotation, scale).SetColor(color);
-  const size_t first = b.vertexCount();
+  return ok;
+}
 
-  const std::string shape = part.value("shape", "");
-  const int segments = static_cast<int>(Number(part, "segments", 8));
-  if (shape == "box" || shape == "plane") {
-    vec3 size(1);
-    if (part.contains("size")) {
-      if (shape == "plane") {
-        vec2 s;
-        if (!ReadValue(part["size"], s, c)) return false;
-        size = vec3(s.x, 0, s.y);
-      } else if (!ReadValue(part["size"], size, c)) {
-        return false;
-      }
-    }
-    if (shape == "box") {
-      render::shapes::AddBox(b, size);
-    } else {
-      render::shapes::AddPlane(b, vec2(size.x, size.z));
-    }
-  } else if (shape == "cylinder") {
-    render::shapes::AddCylinder(b, Number(part, "radius", 0.5f), Number(part, "height", 1), segments);
-  } else if (shape == "cone") {
-    render::shapes::AddCone(b, Number(part, "radius", 0.5f), Number(part, "height", 1), segments);
-  } else if (shape == "icosphere") {
-    render::shapes::AddIcosphere(b, Number(part, "radius", 0.5f), static_cast<int>(Number(part, "subdivisions", 1)));
-  } else if (shape == "capsule") {
-    render::shapes::AddCapsule(b, Number(part, "radius", 0.5f), Number(part, "height", 2), segments,
-                               static_cast<int>(Number(part, "rings", 2)));
-  } else {
+// A length in metres: more than 0 and at most kMaxShapeSize.
+template <class T>
+bool Length(const Json& part, const char* key, T& out, ReadContext& c) {
+  if (!Optional(part, key, out, c)) return false;
+  const bool ok = glm::all(glm::greaterThan(out, T(0))) && glm::all(glm::lessThanEqual(out, T(kMaxShapeSize)));
+  return InRange(ok, key, "must be more than 0 and at most 1000 m", c);
+}
+bool Length(const Json& part, const char* key, float& out, ReadContext& c) {
+  if (!Optional(part, key, out, c)) return false;
+  return InRange(out > 0 && out <= kMaxShapeSize, key, "must be more than 0 and at most 1000 m", c);
+}
+
+bool Count(const Json& part, const char* key, int32_t& out, int32_t min, int32_t max, ReadContext& c) {
+  if (!Optional(part, key, out, c)) return false;
+  return InRange(out >= min && out <= max, key, "must be " + std::to_string(min) + " to " + std::to_string(max), c);
+}
+
+// One shape of a model, every key checked: a wrong type or a value out of range is an error
+// naming the key, never a silent default.
+bool AddShape(render::MeshBuilder& b, const Json& part, size_t index, ReadContext& c) {
+  if (!part.is_object()) {
+    c.Error("a shape is an object with a \"shape\"");
+    return false;
+  }
+  std::string shape;
+  if (!part.contains("shape")) {
+    c.Error("a shape needs \"shape\" (box, cylinder, cone, icosphere, plane, capsule)");
+    return false;
+  }
+  if (!Optional(part, "shape", shape, c)) return false;
+  const auto& table = ShapeTable();
+  const auto kind = std::find_if(table.begin(), table.end(), [&](const ShapeKeys& k) { return shape == k.shape; });
+  if (kind == table.end()) {
+    ReadContext::Scope s(c, "shape");
     c.Error("unknown shape '" + shape + "' (box, cylinder, cone, icosphere, plane, capsule)");
     return false;
   }
-  if (segments < 3) c.Error("segments must be at least 3");
-  if (float roughen = Number(part, "roughen", 0); roughen > 0) {
-    b.Roughen(roughen, static_cast<uint32_t>(index * 7919 + 17), first);
+  for (auto it = part.begin(); it != part.end(); ++it) {
+    const auto same = [&](const char* key) { return it.key() == key; };
+    if (std::none_of(std::begin(kPlacementKeys), std::end(kPlacementKeys), same) &&
+        std::none_of(kind->keys.begin(), kind->keys.end(), same)) {
+      std::string known;
+      for (const char* key : kind->keys) known += std::string(key) + ", ";
+      ReadContext::Scope s(c, it.key());
+      c.Error("unknown key '" + it.key() + "' of shape '" + shape + "' (" + known +
+              "position, rotation, scale, color, roughen)");
+      return false;
+    }
   }
+
+  vec3 position(0), scale(1);
+  quat rotation(1, 0, 0, 0);
+  vec4 color(1);
+  float roughen = 0;
+  if (!Optional(part, "position", position, c) || !Optional(part, "rotation", rotation, c) ||
+      !Optional(part, "color", color, c) || !Optional(part, "roughen", roughen, c) ||
+      !InRange(roughen >= 0 && roughen <= kMaxRoughen, "roughen", "must be 0 to 1 m", c)) {
+    return false;
+  }
+  if (part.contains("scale") && part["scale"].is_number()) {
+    float uniform = 1;
+    if (!Optional(part, "scale", uniform, c)) return false;
+    scale = vec3(uniform);
+  } else if (!Optional(part, "scale", scale, c)) {
+    return false;
+  }
+
+  float radius = 0.5f;
+  int32_t segments = 8;
+  b.Place(position, rotation, scale).SetColor(color);
+  const size_t first = b.vertexCount();
+  if (shape == "box") {
+    vec3 size(1);
+    if (!Length(part, "size", size, c)) return false;
+    render::shapes::AddBox(b, size);
+  } else if (shape == "plane") {
+    vec2 size(1);
+    if (!Length(part, "size", size, c)) return false;
+    render::shapes::AddPlane(b, size);
+  } else if (shape == "cylinder" || shape == "cone") {
+    float height = 1;
+    if (!Length(part, "radius", radius, c) || !Length(part, "height", height, c) ||
+        !Count(part, "segments", segments, 3, 128, c)) {
+      return false;
+    }
+    if (shape == "cylinder") {
+      render::shapes::AddCylinder(b, radius, height, segments);
+    } else {
+      render::shapes::AddCone(b, radius, height, segments);
+    }
+  } else if (shape == "icosphere") {
+    int32_t subdivisions = 1;
+    if (!Length(part, "radius", radius, c) || !Count(part, "subdivisions", subdivisions, 0, 5, c)) return false;
+    render::shapes::AddIcosphere(b, radius, subdivisions);
+  } else {
+    float height = 2;
+    int32_t rings = 2;
+    if (!Length(part, "radius", radius, c) || !Length(part, "height", height, c) ||
+        !Count(part, "segments", segments, 3, 128, c) || !Count(part, "rings", rings, 1, 64, c)) {
+      return false;
+    }
+    render::shapes::AddCapsule(b, radius, height, segments, rings);
+  }
+  if (roughen > 0) b.Roughen(roughen, static_cast<uint32_t>(index * 7919 + 17), first);
   return true;
 }
 
@@ -176,7 +255,7 @@ void BindRender(ComponentRegistry& r) {
       render::MeshBuilder b;
       for (size_t i = 0; i < model.size(); ++i) {
         ReadContext::Scope s(c, i);
-        if (!model[i].is_object() || !AddShape(b, model[i], i, c)) return;
+        if (!AddShape(b, model[i], i, c)) return;
       }
       found = cache->emplace(key, b.Build(object.name())).first;
     }

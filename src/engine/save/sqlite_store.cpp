@@ -1,10 +1,15 @@
 #include "engine/save/sqlite_store.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <thread>
 
 #include "engine/core/log.h"
 #include "engine/save/set_aside.h"
@@ -22,6 +27,10 @@ constexpr std::array<const char*, Store::kSchemaVersion> kMigrations = {
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)",
 };
 
+// The kv table as SQLite keeps its definition once the step above has made it. A step that
+// changes the table makes the check in TryOpen depend on the version.
+constexpr std::string_view kKvTable = "CREATE TABLE kv(key TEXT PRIMARY KEY, type TEXT NOT NULL, value TEXT NOT NULL)";
+
 // Another program may read the file for a moment (a backup, a look with a database tool); wait
 // that long before giving up.
 constexpr int kBusyTimeoutMs = 200;
@@ -36,6 +45,10 @@ bool IsDamage(int rc) {
   const int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+// SQLite reads a name that starts with "file:" as a URI with options of its own; "./" in front
+// keeps it the plain file name that setting a damaged file aside renames.
+std::string PlainFileName(const std::string& path) { return path.rfind("file:", 0) == 0 ? "./" + path : path; }
 
 // Runs `sql` to completion; `firstText` receives column 0 of the first row, if any.
 int Run(sqlite3* db, const char* sql, std::string* firstText = nullptr) {
@@ -92,10 +105,20 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
     error = "save: no save file path given";
     return nullptr;
   }
+  // Reading a database in write-ahead-log mode makes an empty log beside it; one that the game
+  // made beside another program's file is removed again.
+  const std::string log = path + "-wal";
+  std::error_code ec;
+  const bool hadLog = std::filesystem::exists(log, ec);
   Attempt attempt = TryOpen(path);
   if (attempt.verdict == Verdict::Ready) return std::move(attempt.store);
   if (attempt.verdict == Verdict::Failed) {
     error = Format("save: cannot open \"{}\": {}", path, attempt.why);
+    return nullptr;
+  }
+  if (attempt.verdict == Verdict::Foreign) {
+    if (!hadLog && std::filesystem::file_size(log, ec) == 0 && !ec) std::filesystem::remove(log, ec);
+    error = Format("save: \"{}\" is not a save of this game ({}); it is left as it is", path, attempt.why);
     return nullptr;
   }
 
@@ -114,14 +137,47 @@ std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::str
   return nullptr;
 }
 
+SqliteStore::Lock SqliteStore::Connect(const std::string& path, Db& db, int& rc) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+  std::minstd_rand jitter(static_cast<unsigned>(getpid()));
+  for (;;) {
+    sqlite3* raw = nullptr;
+    rc = sqlite3_open_v2(PlainFileName(path).c_str(), &raw,
+                         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    db.reset(raw);
+    if (rc != SQLITE_OK) return Lock::Unopened;
+    sqlite3_extended_result_codes(raw, 1);
+    // The game owns its save while it runs: the file stays locked from the first read, so a
+    // second copy of the game cannot interleave its writes, and with the lock held from the
+    // start the log needs no shared-memory index or lock calls per save.
+    rc = Run(raw, "PRAGMA locking_mode=EXCLUSIVE");
+    if (rc != SQLITE_OK) return Lock::Failed;
+    // Until the file has passed its checks, closing must not fold the log into it: a damaged
+    // file is moved aside exactly as it was found.
+    sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_readonly(raw, "main") == 1) return Lock::ReadOnly;
+
+    // The write lock at once, before anything is read: an empty transaction takes it. In this
+    // locking mode no lock is ever given back, a read lock neither, so two games starting
+    // together on a new file would each keep the read lock that blocks the other's write; the
+    // one that finds the file locked closes, which lets go of all it held, and tries again.
+    rc = Run(raw, "BEGIN EXCLUSIVE");
+    if (rc == SQLITE_OK) rc = Run(raw, "ROLLBACK");
+    if ((rc & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() >= deadline) {
+      if (rc == SQLITE_OK) sqlite3_busy_timeout(raw, kBusyTimeoutMs);
+      return rc == SQLITE_OK ? Lock::Taken : Lock::Failed;
+    }
+    db.reset();
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + jitter() % 3000));
+  }
+}
+
 SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
   Attempt result;
   auto store = std::unique_ptr<SqliteStore>(new SqliteStore());
-  sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
-  store->db_.reset(raw);
-  sqlite3* db = raw;
+  int rc = SQLITE_OK;
+  const Lock lock = Connect(path, store->db_, rc);
+  sqlite3* db = store->db_.get();
   const auto fail = [&](Verdict verdict, std::string why) {
     result.verdict = verdict;
     result.why = std::move(why);
@@ -136,21 +192,17 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
     }
     return fail(Verdict::Failed, Format("{}: {}", doing, message));
   };
-  if (rc != SQLITE_OK) return failWith(rc, "cannot open the file");
-
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-  // The game owns its save while it runs: the file stays locked from the first read, so a
-  // second copy of the game cannot interleave its writes, and with the lock held from the start
-  // the log needs no shared-memory index or lock calls per save.
-  rc = Run(db, "PRAGMA locking_mode=EXCLUSIVE");
-  if (rc != SQLITE_OK) return failWith(rc, "cannot lock the file");
-  // Until the file has passed its checks, closing must not fold the log into it: a damaged
-  // file is moved aside exactly as it was found.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  if (sqlite3_db_readonly(db, "main") == 1) return fail(Verdict::Failed, "the file is read-only");
+  if (lock == Lock::ReadOnly) return fail(Verdict::Failed, "the file is read-only");
+  // Plain SQLITE_READONLY on a file open for writing: its header asks for a newer writer.
+  if (rc == SQLITE_READONLY) return fail(Verdict::Damaged, "is not a readable save (unsupported file format)");
+  if (lock == Lock::Unopened) return failWith(rc, "cannot open the file");
+  if (lock == Lock::Failed) return failWith(rc, "cannot lock the file");
 
   std::string verdict;
   rc = Run(db, "PRAGMA integrity_check(1)", &verdict);
+  if ((rc & 0xff) == SQLITE_ERROR && std::string_view(sqlite3_errmsg(db)) == "unsupported file format") {
+    return fail(Verdict::Damaged, "is not a readable save (unsupported file format)");
+  }
   if (rc != SQLITE_OK) return failWith(rc, "cannot read the file");
   if (verdict != "ok") {
     // SQLite lists the problems on several lines; the log gets one.
@@ -162,6 +214,27 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
   rc = Run(db, "PRAGMA user_version", &versionText);
   if (rc != SQLITE_OK) return failWith(rc, "cannot read the format version");
   const int version = std::atoi(versionText.c_str());
+
+  // Another program's database is not ours to migrate, convert or set aside. The game's files
+  // hold nothing but the kv table from format 1 on, and nothing at all before.
+  std::string foreign;
+  rc = Run(db,
+           version == 0 ? "SELECT type || ' \"' || name || '\"' FROM sqlite_schema ORDER BY rowid LIMIT 1"
+                        : "SELECT type || ' \"' || name || '\"' FROM sqlite_schema "
+                          "WHERE name NOT IN ('kv', 'sqlite_autoindex_kv_1') ORDER BY rowid LIMIT 1",
+           &foreign);
+  if (rc != SQLITE_OK) return failWith(rc, "cannot read the file");
+  if (!foreign.empty()) return fail(Verdict::Foreign, Format("it holds the {}, which the game never writes", foreign));
+
+  if (version < 0) return fail(Verdict::Damaged, Format("is not a readable save (format version {})", version));
+  // The statements below run on any table named kv; one the game did not make (other columns,
+  // constraints that refuse saves) is not a save it can write.
+  if (version >= 1 && version <= kSchemaVersion) {
+    std::string kvTable;
+    rc = Run(db, "SELECT sql FROM sqlite_schema WHERE type = 'table' AND name = 'kv'", &kvTable);
+    if (rc != SQLITE_OK) return failWith(rc, "cannot read the file");
+    if (kvTable != kKvTable) return fail(Verdict::Damaged, "has no usable kv table (it is not the one the game makes)");
+  }
   if (version > kSchemaVersion) {
     return fail(Verdict::Newer, Format("was written in save format {} by a newer version of the game, this one "
                                        "reads up to {}",
@@ -220,7 +293,7 @@ SqliteStore::Attempt SqliteStore::TryOpen(const std::string& path) {
 
 SqliteStore::~SqliteStore() = default;
 
-bool SqliteStore::Exists(std::string_view key) const {
+bool SqliteStore::Has(std::string_view key) const {
   sqlite3_stmt* statement = exists_.get();
   Using use(statement);
   BindText(statement, 1, key);
@@ -230,12 +303,12 @@ bool SqliteStore::Exists(std::string_view key) const {
   return false;
 }
 
-bool SqliteStore::Delete(std::string_view key) {
+bool SqliteStore::Erase(std::string_view key, std::string& error) {
   sqlite3_stmt* statement = delete_.get();
   Using use(statement);
   BindText(statement, 1, key);
   if (sqlite3_step(statement) == SQLITE_DONE) return true;
-  LogError("save: cannot delete key \"{}\": {}", key, sqlite3_errmsg(db_.get()));
+  error = sqlite3_errmsg(db_.get());
   if (!inBatch() && !sqlite3_get_autocommit(db_.get())) Run(db_.get(), "ROLLBACK");
   return false;
 }

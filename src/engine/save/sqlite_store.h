@@ -21,13 +21,13 @@ class SqliteStore final : public Store {
   static std::unique_ptr<SqliteStore> Open(const std::string& path, std::string& error);
   ~SqliteStore() override;
 
-  bool Exists(std::string_view key) const override;
-  bool Delete(std::string_view key) override;
   int SchemaVersion() const override { return schemaVersion_; }
 
  protected:
   ReadResult Read(std::string_view key, Record& out, std::string& error) const override;
+  bool Has(std::string_view key) const override;
   bool Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) override;
+  bool Erase(std::string_view key, std::string& error) override;
   bool BeginBatch(std::string& error) override;
   bool CommitBatch(std::string& error) override;
   void RollbackBatch() override;
@@ -41,11 +41,17 @@ class SqliteStore final : public Store {
   };
   using Db = std::unique_ptr<sqlite3, DbCloser>;
   using Statement = std::unique_ptr<sqlite3_stmt, StatementFinalizer>;
-  enum class Verdict { Ready, Damaged, Newer, Failed };
+  // Foreign: a database of another program, refused and left as it is.
+  enum class Verdict { Ready, Damaged, Newer, Foreign, Failed };
   struct Attempt;
+
+  enum class Lock { Taken, ReadOnly, Unopened, Failed };
 
   SqliteStore() = default;
   static Attempt TryOpen(const std::string& path);
+  // Opens `path` into `db` and takes the file's write lock, kept until `db` closes; unless Taken,
+  // `rc` is the code of the last try.
+  static Lock Connect(const std::string& path, Db& db, int& rc);
 
   // Declared first so the statements are finalised before the connection closes.
   Db db_;

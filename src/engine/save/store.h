@@ -17,6 +17,10 @@
 //   error line) and the key keeps its previous value.
 // - Saves that must survive together (resources leaving the balance and arriving in a
 //   building) go in one Batch; two plain Saves can be split by a kill between them.
+// - A save or delete that the file refuses (a full disk, an I/O error) returns false and logs,
+//   but is not lost while the game runs: the store keeps the latest value of each such key,
+//   Load and Exists answer with it, and it is written in one commit with the next save or batch
+//   that reaches the file. A batch that failed is retried whole. Only a quit before then loses it.
 #include <concepts>
 #include <cstdint>
 #include <map>
@@ -78,20 +82,23 @@ class Store {
   Store& operator=(const Store&) = delete;
   virtual ~Store() = default;
 
-  // Opens (creating when absent) the store at `path`; ":memory:" keeps nothing. A file that is
-  // not a readable database, fails its integrity check or was written by a newer format is
-  // moved aside as "<path>.corrupt-<UTC timestamp>" (with its -wal and -shm files), one error
-  // line is logged, and a fresh store is opened. nullptr only when not even a fresh file can be
-  // made, or the file cannot be opened at all (missing folder, no permission, in use by another
-  // running game): `error` says why and nothing is moved. The store keeps the file locked while
-  // it is open.
+  // Opens (creating when absent) the store at `path`, a plain file name (a name starting with
+  // "file:" is a file of that name, never a URI); ":memory:" keeps nothing. A file that is not a
+  // readable database, fails its integrity check, has a damaged format version or was written
+  // by a newer format is moved aside as "<path>.corrupt-<UTC timestamp>" ("newer-" for a newer
+  // format; with its -wal and -shm files), one error line is logged, and a fresh store is
+  // opened. nullptr only when not even a fresh file can be made, or the file cannot be opened at
+  // all (missing folder, no permission, in use by another running game, a database of another
+  // program): `error` says why and nothing is moved or changed. The store keeps the file locked
+  // from the first read until it is closed, so of two games opening one file only one gets it.
   static std::unique_ptr<Store> Open(const std::string& path, std::string* error = nullptr);
   // "save.db" in the per-user data folder of the platform, made when missing
-  // (~/.local/share/emberhold/ on Linux). "" and one error line when the platform has none.
+  // (~/.local/share/emberhold/ on Linux, or $XDG_DATA_HOME/emberhold/ when that is an absolute
+  // path). "" and one error line when the platform has none.
   static std::string DefaultPath();
 
   // True when the key holds a value. False (and one error line) on an I/O failure.
-  virtual bool Exists(std::string_view key) const = 0;
+  bool Exists(std::string_view key) const;
   // The value under `key`: `missing` when absent; `error` when it is stored as another type,
   // does not decode as T, or cannot be read.
   template <Value T>
@@ -100,12 +107,14 @@ class Store {
   template <Value T>
   T LoadOr(std::string_view key, T fallback) const;
   // Replaces the key's value (and type); committed before it returns, so a kill of the process
-  // right after cannot lose it. False (and one error line) on an I/O failure or a value that
-  // cannot be stored.
+  // right after cannot lose it. False (and one error line) on a value that cannot be stored,
+  // which leaves the key as it was, or on an I/O failure, after which the value is kept and
+  // written with the next save (see Pitfalls).
   template <Value T>
   bool Save(std::string_view key, const T& value);
-  // Removes the key; true when it is absent afterwards (also when it never existed).
-  virtual bool Delete(std::string_view key) = 0;
+  // Removes the key; true when it is absent from the file afterwards (also when it never
+  // existed). On an I/O failure false, and the removal is kept for the next save like a value.
+  bool Delete(std::string_view key);
 
   // The format version of the open file (kSchemaVersion once open).
   virtual int SchemaVersion() const = 0;
@@ -117,7 +126,9 @@ class Store {
   virtual bool BeginBatch(std::string& error) = 0;
   virtual bool CommitBatch(std::string& error) = 0;
   virtual void RollbackBatch() = 0;
-  bool inBatch() const { return batchDepth_ > 0; }
+  // True while a transaction begun with BeginBatch is open: a failed write leaves its ending to
+  // the caller.
+  bool inBatch() const { return transactionOpen_; }
 
   // What a backend keeps under a key: the type name and the value as JSON text.
   struct Record {
@@ -127,12 +138,38 @@ class Store {
   enum class ReadResult { Found, Missing, Failed };
   // Fills `out` when the key is present; on Failed, `error` says why.
   virtual ReadResult Read(std::string_view key, Record& out, std::string& error) const = 0;
-  // Stores the record under `key` as one committed write; false (with `error`) on failure.
+  // True when the file holds the key; false (and one error line) on an I/O failure.
+  virtual bool Has(std::string_view key) const = 0;
+  // Stores the record under `key` (inside a batch's transaction, or as one committed write);
+  // false (with `error`) on failure.
   virtual bool Write(std::string_view key, std::string_view type, std::string_view json, std::string& error) = 0;
+  // Removes `key` as Write stores it; true when the key is absent afterwards.
+  virtual bool Erase(std::string_view key, std::string& error) = 0;
 
  private:
+  // What a key is to become: a record, or nothing for a removed key.
+  using Change = std::optional<Record>;
+  using Changes = std::map<std::string, Change, std::less<>>;
+  // What the batch's saves were done to; Unwritten keeps them for a retry, Refused does not.
+  enum class BatchState { Writing, Unwritten, Refused };
+
+  bool Put(std::string_view key, Change change);
+  bool Apply(std::string_view key, const Change& change, std::string& error);
+  bool ApplyAll(const Changes& changes, std::string& error);
+  bool WriteWithPending(std::string_view key, const Change& change);
+  // The change a Load must see before the file: the open batch's, else a kept one.
+  const Change* Unsaved(std::string_view key) const;
+
+  // Begin, Commit and Rollback of the backend's transaction, tracking that one is open.
+  bool Begin(std::string& error);
+  bool Commit(std::string& error);
+  void Rollback();
+
   int batchDepth_ = 0;
-  bool batchFailed_ = false;  // a write of the open batch failed: the rest are skipped
+  bool transactionOpen_ = false;
+  BatchState batchState_ = BatchState::Writing;
+  Changes batchChanges_;  // the open batch's saves, for a retry when it cannot be written
+  Changes pending_;       // saves the file refused, latest per key, written with the next save
 };
 
 // Saves and deletes made while a Batch is open are committed as one write: a kill of the process
@@ -150,7 +187,9 @@ class Batch {
   Batch(const Batch&) = delete;
   Batch& operator=(const Batch&) = delete;
   // True when every save of the batch is committed (an inner batch: when none failed so far).
-  // False, with one error line, when one of them failed or the commit did: none is kept.
+  // False, with one error line, when one of them failed or the commit did: none is in the file.
+  // When a value was refused (see Save) the batch is dropped; when the file refused the writes,
+  // the store keeps them all and retries them in one commit with the next save.
   bool Commit();
 
  private:

@@ -227,7 +227,20 @@ bool EncodeValue(const T& value, std::string& out, std::string& why) {
 
 template <Value T>
 bool DecodeValue(std::string_view json, T& out, std::string& why) {
-  const Json parsed = Json::parse(json.begin(), json.end(), nullptr, /*allow_exceptions=*/false);
+  // No value nests lists deeper than a map of lists; anything deeper is refused while parsing,
+  // before the error text (written recursively) could quote it.
+  constexpr int kMaxNesting = 2;
+  bool tooDeep = false;
+  const Json::parser_callback_t limit = [&tooDeep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= kMaxNesting) tooDeep = true;
+    return !tooDeep;
+  };
+  const Json parsed = Json::parse(json.begin(), json.end(), limit, /*allow_exceptions=*/false);
+  if (tooDeep) {
+    why = Format("lists nest deeper than in any saved value: {}", Quoted(json.substr(0, 40)));
+    return false;
+  }
   if (parsed.is_discarded()) {
     why = Format("not valid JSON: {}", Quoted(json.substr(0, 40)));
     return false;

@@ -63,13 +63,21 @@ void IconPainter::Blend(int x, int y, glm::vec4 src, float coverage) {
   dst = glm::vec4(rgb, outA);
 }
 
+float IconPainter::Pixels(float unit) const {
+  // Held to a few pixels around the picture while still a float: a coordinate far outside the
+  // box, or not a number, would not fit an int.
+  const float pixel = unit * static_cast<float>(size_);
+  if (!(pixel > -4.0f)) return -4.0f;
+  return std::min(pixel, static_cast<float>(size_) + 4.0f);
+}
+
 template <class Sdf>
 void IconPainter::Fill(glm::vec2 boxMin, glm::vec2 boxMax, const Paint& paint, Sdf&& sdf) {
   const float px = 1.0f / static_cast<float>(size_);  // one pixel in unit-box units
-  const int x0 = std::max(0, static_cast<int>(std::floor((boxMin.x - paint.outlineWidth) * size_)) - 2);
-  const int y0 = std::max(0, static_cast<int>(std::floor((boxMin.y - paint.outlineWidth) * size_)) - 2);
-  const int x1 = std::min(size_ - 1, static_cast<int>(std::ceil((boxMax.x + paint.outlineWidth) * size_)) + 2);
-  const int y1 = std::min(size_ - 1, static_cast<int>(std::ceil((boxMax.y + paint.outlineWidth) * size_)) + 2);
+  const int x0 = std::max(0, static_cast<int>(std::floor(Pixels(boxMin.x - paint.outlineWidth))) - 2);
+  const int y0 = std::max(0, static_cast<int>(std::floor(Pixels(boxMin.y - paint.outlineWidth))) - 2);
+  const int x1 = std::min(size_ - 1, static_cast<int>(std::ceil(Pixels(boxMax.x + paint.outlineWidth))) + 2);
+  const int y1 = std::min(size_ - 1, static_cast<int>(std::ceil(Pixels(boxMax.y + paint.outlineWidth))) + 2);
   const float height = std::max(boxMax.y - boxMin.y, 1e-6f);
   for (int y = y0; y <= y1; ++y) {
     for (int x = x0; x <= x1; ++x) {
@@ -141,6 +149,7 @@ void IconPainter::Teardrop(glm::vec2 base, float r, float height, const Paint& p
 }
 
 void IconPainter::Star(glm::vec2 c, int points, float outer, float inner, const Paint& paint) {
+  points = std::clamp(points, 2, kMaxStarPoints);
   std::vector<glm::vec2> v;
   for (int i = 0; i < 2 * points; ++i) {
     const float a = -std::numbers::pi_v<float> / 2 + static_cast<float>(i) * std::numbers::pi_v<float> / points;

@@ -43,8 +43,9 @@ class IconPainter {
   void Capsule(glm::vec2 a, glm::vec2 b, float radius, const Paint& paint);
   // A flame or drop: a round base with a point `height` above its centre.
   void Teardrop(glm::vec2 baseCenter, float radius, float height, const Paint& paint);
-  // A star of `points` tips between the two radii, one tip straight up.
+  // A star of `points` tips [Limit: 2..kMaxStarPoints] between the two radii, one tip straight up.
   void Star(glm::vec2 center, int points, float outer, float inner, const Paint& paint);
+  static constexpr int kMaxStarPoints = 64;
 
   int size() const { return size_; }
   render::Image Finish() const;
@@ -52,6 +53,8 @@ class IconPainter {
  private:
   template <class Sdf>
   void Fill(glm::vec2 boxMin, glm::vec2 boxMax, const Paint& paint, Sdf&& sdf);
+  // A unit-box coordinate in pixels, held to a few pixels around the picture.
+  float Pixels(float unit) const;
   void Blend(int x, int y, glm::vec4 color, float coverage);
 
   int size_;

@@ -1,11 +1,9 @@
 // A save that has returned survives the game being killed at any moment after it.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <random>
@@ -38,11 +36,13 @@ int32_t PayloadNumber(const StringList& list) {
   return std::stoi(number);
 }
 
-// The child: counts up for ever. Each round saves the payload, then the counter, and only
-// then reports the counter to the parent.
+// The child: reports 0 once the store is open, then counts up for ever. Each round saves the
+// payload, then the counter, and only then reports the counter to the parent.
 [[noreturn]] void SaveCountingUntilKilled(const std::string& path, int reportFd) {
   std::unique_ptr<Store> store = Store::Open(path);
   if (!store) _exit(3);
+  const int32_t opened = 0;
+  if (write(reportFd, &opened, sizeof opened) != static_cast<ssize_t>(sizeof opened)) _exit(5);
   for (int32_t n = 1;; ++n) {
     if (!store->Save("payload", Payload(n)) || !store->Save("counter", n)) _exit(4);
     if (write(reportFd, &n, sizeof n) != static_cast<ssize_t>(sizeof n)) _exit(5);
@@ -77,20 +77,17 @@ TEST(SaveStoreCrash, KilledWriterLosesNothingThatWasReported) {
       SaveCountingUntilKilled(path, fds[1]);
     }
     close(fds[1]);
-    // Every other round counts its delay from the child's first save, so that however slow the
-    // machine, some kills land among the saves rather than all before them.
-    int32_t first = 0;
+    // Odd rounds count the delay from the open, so that they land among the saves even when the
+    // disk makes opening slow; even rounds from the start, so that some land inside the open.
     if (round % 2 == 1) {
-      pollfd ready{fds[0], POLLIN, 0};
-      if (poll(&ready, 1, 10000) == 1 && read(fds[0], &first, sizeof first) != static_cast<ssize_t>(sizeof first)) {
-        first = 0;
-      }
+      int32_t opened = -1;
+      EXPECT_EQ(read(fds[0], &opened, sizeof opened), static_cast<ssize_t>(sizeof opened)) << "the child did not open";
     }
     std::this_thread::sleep_for(std::chrono::microseconds(delay));
     kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
-    const int32_t last = std::max(first, LastReported(fds[0]));
+    const int32_t last = LastReported(fds[0]);
     close(fds[0]);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
         << "the child stopped on its own, exit code " << WEXITSTATUS(status);

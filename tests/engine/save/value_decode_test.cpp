@@ -79,6 +79,8 @@ TEST(SaveValueDecode, RejectsWrongShapesAndOutOfRangeNumbers) {
       {"int_list_map", "{\"Sawmill\":[1,\"x\"]}", "entry \"Sawmill\": element 1: expected a 32-bit integer"},
       {"int_list_map", "{\"Sawmill\":3}", "entry \"Sawmill\": expected a list of integers, found 3"},
       {"int_list_map", "[[1]]", "expected a map of integer lists"},
+      {"int_list_map", "{\"Sawmill\":[[1]]}", "lists nest deeper than in any saved value"},
+      {"string_list", "[[[\"a\"]]]", "lists nest deeper than in any saved value"},
   };
   for (const Case& c : cases) {
     const std::string why = DecodeError(c.type, c.json);
@@ -87,6 +89,15 @@ TEST(SaveValueDecode, RejectsWrongShapesAndOutOfRangeNumbers) {
     } else {
       EXPECT_NE(why.find(c.why), std::string::npos) << c.type << " " << c.json << ": got \"" << why << '"';
     }
+  }
+}
+
+// A damaged or hostile value nested a million deep is an error like any other, for every type.
+TEST(SaveValueDecode, DeepNestingIsAnErrorNotAStackOverflow) {
+  const std::string deep = std::string(1000000, '[') + "1" + std::string(1000000, ']');
+  for (const char* type : {"bool", "int", "float", "int_list", "string_list", "int_map", "int_list_map"}) {
+    EXPECT_NE(DecodeError(type, deep).find("lists nest deeper than in any saved value"), std::string::npos) << type;
+    EXPECT_NE(DecodeError(type, "{\"a\":" + deep + "}").find("nest deeper"), std::string::npos) << type;
   }
 }
 
