@@ -13,8 +13,9 @@ namespace eh::nav {
 
 namespace {
 
-// Batches smaller than this are not worth waking the workers for.
-constexpr size_t kParallelBatch = 64;
+// Batches smaller than this are not worth waking the workers for: a hundred zombies' paths take
+// well under 0.1 ms on one thread, less than waking three threads costs on a busy phone.
+constexpr size_t kParallelBatch = 256;
 constexpr int kMaxAutoWorkers = 3;
 
 int AutoWorkers() {
