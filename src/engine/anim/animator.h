@@ -56,6 +56,8 @@ class Animator : public Component {
     vec3 fromPosition{0}, fromScale{1};
     quat fromRotation{1, 0, 0, 0};
   };
+  struct Graph;  // the controller's states and transitions with their names looked up
+  static std::shared_ptr<const Graph> GraphOf(const std::shared_ptr<const Controller>& controller);
   void Bind();
   void Enter(int state, float fade);
   bool TryTransitions();
@@ -63,10 +65,13 @@ class Animator : public Component {
   void FireEvents(double from, double to);
   void Dispatch(const std::string& function);
   int ParamIndex(const std::vector<std::string>& list, std::string_view name) const;
+  const Clip* StateClip() const;
 
   std::shared_ptr<const Controller> bound_;
   std::vector<Channel> channels_;
   std::vector<std::vector<int>> trackChannel_;  // [clip][track] -> channel
+  std::vector<std::vector<int>> channelTrack_;  // [clip][channel] -> track, -1 when the clip leaves it at rest
+  std::shared_ptr<const Graph> graph_;          // shared by every animator of the controller
   std::vector<bool> bools_;
   std::vector<bool> triggers_;
   int state_ = 0;
