@@ -14,6 +14,7 @@ constexpr LevelRules kSubsystemRules[] = {
     CheckCoreLevel,
     CheckEconomyLevel,
     CheckGatheringLevel,
+    CheckDefenceLevel,
 };
 
 }  // namespace

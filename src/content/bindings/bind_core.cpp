@@ -8,6 +8,7 @@
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
@@ -63,6 +64,7 @@ void BindCore(ComponentRegistry& r) {
   auto& gd = r.Register<GameData>("GameData");
   gd.Add("playerController", &GameData::playerController);
   gd.Add("playerMovement", &GameData::playerMovement);
+  gd.Add("waveController", &GameData::waveController);
   gd.Add("playerAudioManager", &GameData::playerAudioManager);
   gd.Add("cameraMovement", &GameData::cameraMovement);
   gd.Add("mainCamera", &GameData::mainCamera);

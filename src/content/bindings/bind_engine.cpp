@@ -6,6 +6,7 @@
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/path_requester.h"
 
 namespace eh::content {
 
@@ -43,6 +44,9 @@ void BindEngine(ComponentRegistry& r) {
     check.AddGroundRect(s.groundMin, s.groundMax, s.groundHeight);
     if (std::string problem = nav::Validate(check); !problem.empty()) c.Error(problem);
   });
+
+  // Asks the path service for paths for its object (a zombie): {"type": "PathRequester"}.
+  r.Register<nav::PathRequester>("PathRequester");
 
   // In the object's own space: {"type": "NavMeshObstacle", "shape": "box", "center": [0, 1, 0],
   // "size": [2, 2, 2]} or {"shape": "cylinder", "radius": 0.4, "height": 2}.

@@ -13,6 +13,7 @@ void BindAll(ComponentRegistry& r) {
   BindEconomy(r);
   BindGathering(r);
   BindPlayer(r);
+  BindDefence(r);
 }
 
 }  // namespace eh::content

@@ -14,6 +14,7 @@ void BindCamera(ComponentRegistry& r);
 void BindEconomy(ComponentRegistry& r);
 void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);
+void BindDefence(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -24,5 +25,6 @@ class LevelCheck;
 void CheckCoreLevel(const LevelCheck& level);
 void CheckEconomyLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
+void CheckDefenceLevel(const LevelCheck& level);
 
 }  // namespace eh::content

@@ -24,6 +24,7 @@ class PlayerAudioManager;
 class Chest;
 class Building;
 class LockedArea;
+class WaveController;
 
 class GameData : public Component {
  public:
@@ -33,6 +34,7 @@ class GameData : public Component {
 
   Ref<PlayerController> playerController;
   Ref<PlayerMovement> playerMovement;  // disabled with the player while a failed wave's popup is up
+  Ref<WaveController> waveController;
   Ref<CameraMovement> cameraMovement;
   Ref<PlayerAudioManager> playerAudioManager;
   Ref<render::Camera> mainCamera;                    // shaken when the player is hit

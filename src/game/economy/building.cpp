@@ -8,6 +8,7 @@
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building_area.h"
 #include "game/economy/scale_pop.h"
 
@@ -45,7 +46,10 @@ void Building::Upgrade() {
   if (before == 0) GameData::Get().CheckSlotsToUnlock(buildingTitle);
 
   buildingLevel = before + 1;
-  if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
+  const bool firework = buildingType == BuildingType::FIREWORK;
+  WaveController* waves = firework ? GameData::Get().waveController.get() : nullptr;
+  if (waves && before == 0) waves->ShowProgressBar();
+  if (firework && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
 
   PlayerData& data = PlayerData::Get();
@@ -53,6 +57,8 @@ void Building::Upgrade() {
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
 
+  // A launch: no effect, no pop, and the refill zone comes back after the wave.
+  if (waves && buildingLevel == kFireworkBuilt && waves->startingSoon) return;
   SpawnLevelUpEffect();
   ScalePop(transform());
   HapticPulse(engine(), haptics::HapticPreset::MediumImpact);

@@ -6,6 +6,7 @@
 #include "game/core/level_hooks.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
 #include "game/economy/purchase_area_zone.h"
@@ -53,10 +54,16 @@ void RunLevelStartUp(PlayerData& data) {
   BuildingSlotsInit();
   LockedAreaInit();
   // 7. The campfire's Init joins here with the campfire.
-  // 8. A wave chest not yet opened is placed again here, with the waves.
+  // 8. A wave chest not yet opened is placed again.
+  WaveController* waves = gameData.waveController.get();
+  if (waves && data.waveChestReward >= 1) waves->SpawnChest(true);
   // 9. The debug start.
   if (data.isDebug) data.StartWithDebug();
-  // 10. The wave controller wakes and 11. builds its progress bar here, with the waves.
+  // 10. The wave controller wakes, 11. with its progress bar.
+  if (waves) {
+    waves->gameObject().SetActive(true);
+    waves->InitProgressBar(data.waveNumber);
+  }
   // 12. The music starts here, with the music player.
   // 13. The tutorial starts here, with the tutorial.
 }
