@@ -156,7 +156,11 @@ void WaveController::SpawnZombie() {
 void WaveController::TutorialEnd() {
   if (!startingSoon || isWorking) return;  // only a held wave is released
   if (GameObject* barrier = tutorialZombieObstacle.get()) barrier->SetActive(false);
-  zombiesLeft = zombiesAmount - 1;
+  // The tutorial zombie is the wave's first: its death is counted already, or will be when it
+  // comes, never twice.
+  const GameObject* first = tutorialZombie.get();
+  const ZombieMovement* z = first ? first->GetComponent<ZombieMovement>() : nullptr;
+  zombiesLeft = z && !z->isDead() ? zombiesAmount : zombiesAmount - 1;
   zombiesSpawned = 1;
   isWorking = true;
   // A tutorial wave of the tutorial zombie alone, killed before the release, is over.
