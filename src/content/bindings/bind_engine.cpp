@@ -10,6 +10,17 @@
 
 namespace eh::content {
 
+template <>
+struct EnumNames<anim::Animator::Culling> {
+  static constexpr bool defined = true;
+  static constexpr const char* kTypeName = "culling mode (AlwaysAnimate, CullUpdateTransforms)";
+  static std::optional<anim::Animator::Culling> Parse(std::string_view n) {
+    if (n == "AlwaysAnimate") return anim::Animator::Culling::AlwaysAnimate;
+    if (n == "CullUpdateTransforms") return anim::Animator::Culling::CullUpdateTransforms;
+    return std::nullopt;
+  }
+};
+
 void BindEngine(ComponentRegistry& r) {
   auto& a = r.Register<anim::Animator>("Animator");
   a.AddCustom("controller", [](const Json& j, anim::Animator& out, ReadContext& c) {
@@ -19,6 +30,10 @@ void BindEngine(ComponentRegistry& r) {
     return true;
   });
   a.Add("speed", &anim::Animator::speed);
+  // {"type": "Animator", "controller": "animators/zombie_walker", "cullingMode": "CullUpdateTransforms",
+  //  "cullRadius": 2}: a crowd's parts are posed only in view (the main camera's, see CameraView).
+  a.Add("cullingMode", &anim::Animator::cullingMode);
+  a.Add("cullRadius", &anim::Animator::cullRadius).AtLeast(0);
 
   // {"type": "NavMeshSurface", "groundMin": [-30, -30], "groundMax": [30, 30], "agentRadius": 0.45}
   auto& surface = r.Register<nav::NavMeshSurface>("NavMeshSurface");

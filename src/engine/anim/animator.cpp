@@ -36,6 +36,7 @@ struct Animator::Graph {
   std::weak_ptr<const Controller> of;
   std::vector<int> stateClip;  // [state] -> clip index, -1 for none
   std::vector<BoundTransition> transitions;
+  std::vector<bool> timed;  // [state] a transition from it waits for an exit time
 };
 
 std::shared_ptr<const Animator::Graph> Animator::GraphOf(const std::shared_ptr<const Controller>& controller) {
@@ -72,6 +73,13 @@ std::shared_ptr<const Animator::Graph> Animator::GraphOf(const std::shared_ptr<c
     b.exitTime = t.exitTime;
     b.duration = t.duration;
   }
+  made->timed.assign(c.states.size(), false);
+  for (const BoundTransition& b : made->transitions) {
+    if (!b.hasExitTime) continue;
+    for (size_t s = 0; s < c.states.size(); ++s) {
+      if (b.from == -1 || b.from == static_cast<int>(s)) made->timed[s] = true;
+    }
+  }
   slot = made;
   return made;
 }
@@ -86,10 +94,23 @@ void AnimatorSystem::Remove(Animator& a) {
 void AnimatorSystem::Frame(const Time& time) {
   if (time.deltaTime <= 0) return;
   // Copy: an event may enable or disable animators.
-  const std::vector<Ref<Animator>> now = animators_;
-  for (const Ref<Animator>& r : now) {
-    if (Animator* a = r.get(); a && a->isActiveAndEnabled()) a->Advance(time.deltaTime);
+  advancing_ = animators_;
+  for (const Ref<Animator>& r : advancing_) {
+    Animator* a = r.get();
+    if (!a || !a->isActiveAndEnabled()) continue;
+    const bool posed = a->cullingMode == Animator::Culling::AlwaysAnimate ||
+                       InView(a->transform().position(), a->cullRadius);
+    a->Advance(time.deltaTime, posed);
   }
+}
+
+void AnimatorSystem::SetView(std::span<const glm::vec4> planes) { view_.assign(planes.begin(), planes.end()); }
+
+bool AnimatorSystem::InView(vec3 center, float radius) const {
+  for (const glm::vec4& p : view_) {
+    if (glm::dot(vec3(p), center) + p.w < -radius) return false;
+  }
+  return true;
 }
 
 void Animator::Awake() { Bind(); }
@@ -102,6 +123,7 @@ void Animator::Bind() {
   trackChannel_.clear();
   channelTrack_.clear();
   graph_.reset();
+  settled_ = false;
   state_ = 0;
   time_ = 0;
   fade_ = fadeLength_ = 0;
@@ -168,6 +190,7 @@ void Animator::SetBool(std::string_view name, bool value) {
     return;
   }
   bools_[static_cast<size_t>(i)] = value;
+  settled_ = false;
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -183,11 +206,13 @@ void Animator::SetTrigger(std::string_view name) {
     return;
   }
   triggers_[static_cast<size_t>(i)] = true;
+  settled_ = false;
 }
 
 void Animator::ResetTrigger(std::string_view name) {
   const int i = bound_ ? ParamIndex(bound_->triggers, name) : -1;
   if (i >= 0) triggers_[static_cast<size_t>(i)] = false;
+  settled_ = false;
 }
 
 void Animator::Rebind() {
@@ -204,6 +229,7 @@ void Animator::Rebind() {
   state_ = 0;
   time_ = 0;
   fade_ = fadeLength_ = 0;
+  settled_ = false;
 }
 
 const std::string& Animator::stateName() const {
@@ -230,6 +256,7 @@ void Animator::Enter(int state, float fade) {
   time_ = 0;
   fadeLength_ = fade;
   fade_ = 0;
+  settled_ = false;
 }
 
 bool Animator::TryTransitions() {
@@ -256,9 +283,14 @@ bool Animator::TryTransitions() {
   return false;
 }
 
-void Animator::Advance(float deltaTime) {
+void Animator::Advance(float deltaTime, bool posed) {
   if (!bound_ || bound_->states.empty()) return;
-  TryTransitions();
+  // Transitions read the parameters, the state and (with an exit time) the clip's time: while
+  // none of them changed, the last test still holds.
+  if (!settled_ || graph_->timed[static_cast<size_t>(state_)]) {
+    settled_ = true;
+    TryTransitions();
+  }
   const State& state = bound_->states[static_cast<size_t>(state_)];
   const Clip* clip = StateClip();
   const double step = static_cast<double>(deltaTime) * speed * state.speed;
@@ -266,7 +298,7 @@ void Animator::Advance(float deltaTime) {
   time_ += step;
   if (clip && !clip->loop) time_ = std::min(time_, static_cast<double>(clip->length));
   if (fadeLength_ > 0) fade_ = std::min(1.0f, fade_ + static_cast<float>(step) / fadeLength_);
-  Pose();
+  if (posed) Pose();
   if (clip) FireEvents(before, before + step);
 }
 
