@@ -1,4 +1,4 @@
-// Defence in content: the wave controller and its spawn points, zombies with their reach, rag
+// Defence in content: the wave controller and its spawn points, zombies with their rag
 // doll and health bar, the firework's launch zone and the flames that burn zombies.
 //   {"type": "WaveController", "waveDataByLevel": ["waves/level1_wave1", ...], "rewardByLevel": [10, ...],
 //    "spawnPoints": "SpawnPoints", "spawnFrequencyMin": 1.2, "spawnFrequencyMax": 2.4,
@@ -19,12 +19,12 @@
 #include "engine/render/mesh_renderer.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
+#include "game/defence/camera_view.h"
 #include "game/defence/flame.h"
 #include "game/defence/launch_area.h"
 #include "game/defence/wave_controller.h"
 #include "game/defence/zombie_canvas.h"
 #include "game/defence/zombie_movement.h"
-#include "game/defence/zombie_reach.h"
 #include "game/defence/zombie_spawn_points.h"
 #include "game/economy/building.h"
 #include "game/player/camera_movement.h"
@@ -102,8 +102,6 @@ void BindZombies(ComponentRegistry& r) {
     if (!zm.zombieCanvasPrefab) c.Error("zombieCanvasPrefab names the zombie's health bar template");
   });
 
-  r.Register<game::ZombieReach>("ZombieReach");
-
   using game::ZombieCanvas;
   auto& bar = r.Register<ZombieCanvas>("ZombieCanvas");
   bar.Add("timeToHide", &ZombieCanvas::timeToHide);
@@ -135,6 +133,9 @@ void BindLaunch(ComponentRegistry& r) {
 }  // namespace
 
 void BindDefence(ComponentRegistry& r) {
+  // On the main camera: {"type": "CameraView", "margin": 1}.
+  auto& view = r.Register<game::CameraView>("CameraView");
+  view.Add("margin", &game::CameraView::margin).AtLeast(0);
   BindWaves(r);
   BindZombies(r);
   BindLaunch(r);

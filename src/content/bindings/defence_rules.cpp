@@ -7,6 +7,8 @@
 #include "engine/anim/animator.h"
 #include "engine/nav/path_requester.h"
 #include "engine/physics/character_controller.h"
+#include "engine/physics/physics_world.h"
+#include "game/player/player_controller.h"
 #include "game/core/game_data.h"
 #include "game/defence/launch_area.h"
 #include "game/defence/rag_doll.h"
@@ -116,6 +118,19 @@ void CheckTutorialWave(const LevelCheck& level, const game::WaveController& wave
   }
 }
 
+// Zombies meet the player through a trigger volume of the player's (a thousand zombies then add
+// none of their own): one tagged "Player" on a layer that meets live zombies.
+void CheckPlayerReach(const LevelCheck& level) {
+  const game::PlayerController* player = level.gameData().playerController.get();
+  if (!player) return;
+  const LayerMatrix& layers = PhysicsWorld::Get(level.scene()).layerMatrix();
+  for (const Collider* c : player->gameObject().GetComponentsInChildren<Collider>(true)) {
+    if (c->isTrigger() && c->gameObject().CompareTag("Player") && layers.Collide(c->gameObject().layer(), 11)) return;
+  }
+  level.Error("the player needs a trigger volume tagged \"Player\" on a layer that meets zombies (11): zombies attack "
+              "what they meet through it");
+}
+
 void CheckWaveController(const LevelCheck& level, const game::WaveController& waves) {
   const game::GameData& g = level.gameData();
   if (waves.gameObject().activeSelf()) {
@@ -146,6 +161,7 @@ void CheckWaveController(const LevelCheck& level, const game::WaveController& wa
   if (!waves.chestSpawnPoint) level.Error("the WaveController needs chestSpawnPoint, where the wave chest stands");
   CheckWaveTemplates(level, waves);
   CheckTutorialWave(level, waves);
+  CheckPlayerReach(level);
 }
 
 }  // namespace

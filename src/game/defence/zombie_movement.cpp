@@ -34,6 +34,7 @@ constexpr float kFlameTickSeconds = 0.1f;  // [s] at most one flame tick this of
 constexpr float kBlowReach = 2;            // [m] a blow at the player lands only closer than this
 constexpr float kDeathPush = 200;          // [N s] per unit of the killing hit's power
 constexpr float kRemoveAfterDeath = 1;     // [s] the rag doll lies this long
+constexpr float kSameFacing = 0.99996f;    // cos 0.5 degree
 
 // The hit flash: white at once, held, then back.
 constexpr vec4 kFlashColor{1, 1, 1, 1};
@@ -110,8 +111,9 @@ void ZombieMovement::Update() {
   if (CharacterController* controller = characterController.get()) {
     controller->SimpleMove(direction * (currentSpeed * factor));
   }
-  // Facing changes only at a corner or on arrival: the rest of the walk leaves the body as it is.
-  if (direction != vec3(0) && direction != facing_) {
+  // Facing changes only at a corner or on arrival (by more than half a degree): the rest of the
+  // walk leaves the body as it is.
+  if (direction != vec3(0) && glm::dot(direction, facing_) < kSameFacing) {
     facing_ = direction;
     transform().SetRotation(LookRotation(direction));
   }

@@ -8,10 +8,11 @@
 // zombies heading for the same place, so there is no throttle here); each answer restarts the
 // walk along its waypoints, and a failed one leaves the old path in force.
 //
-// Contacts: the zombie's own collider meets the campfire's trigger volume (tag "Campfire") and
-// flames (layer 23); its reach (ZombieReach, on a child) meets the player (tag "Player"). On
-// contact it turns to what it met and attacks; when the player walks off it goes back to its
-// old target. The blows come from the attack clip's event (AttackTarget).
+// Contacts: the zombie's own collider meets the trigger volumes of the campfire (tag "Campfire"),
+// of the player's reach (tag "Player") and of flames (layer 23). The volumes are theirs, not
+// the zombies', so a crowd of zombies adds no trigger volume to the physics. On contact it
+// turns to what it met and attacks; when the player walks off it goes back to its old target.
+// The blows come from the attack clip's event (AttackTarget).
 //
 // Pitfalls:
 // - Once dead (health down to 0) a zombie takes no more damage and no freeze: it was counted
@@ -116,14 +117,12 @@ class ZombieMovement : public Component, public anim::AnimationEventReceiver {
   void OnPathComplete(nav::PathResult _path);
   bool isDead() const { return dead_; }
 
-  // What the zombie or its reach started or stopped meeting.
-  void ContactBegins(Collider& other);
-  void ContactEnds(Collider& other);
-
   Routine TurnOffFlameDamage();
   Routine UnFreeze();
 
  private:
+  void ContactBegins(Collider& other);
+  void ContactEnds(Collider& other);
   void Die(float _power, vec3 _ownerPosition);
   void RagDoll(float _power, vec3 _ownerPosition);
   void SpawnCoin();

@@ -15,8 +15,9 @@
 //                south and west of the player, who starts at (-5, 0, -6)
 //   tutorial     the tutorial zombie (inactive, outside the zombies' parent) at (6, 0, 6) and
 //                its barrier; the tutorial object, active, runs the tutorial
+// The player carries the game's reach for zombies: a trigger volume tagged "Player" on layer 14.
 // Layers as in the game: zombies 11 (frozen 22) meet the ground 12, one another, the player's
-// body and flames 23; their reach 14 meets the body only; rag-doll bones 13 meet the ground.
+// body, its reach 14 and flames 23; rag-doll bones 13 meet the ground.
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -45,7 +46,7 @@ inline const char* kDefenceLayers = R"([
     {"layer": 3, "collidesWith": [0, 8, 9, 21]}, {"layer": 7, "ignores": [8, 9, 21]},
     {"layer": 11, "collidesWith": [0, 7, 11, 12, 15, 22, 23]}, {"layer": 22, "collidesWith": [0, 7, 11, 12, 15, 22, 23]},
     {"layer": 12, "collidesWith": [11, 13, 22]}, {"layer": 13, "collidesWith": [12, 13]},
-    {"layer": 14, "collidesWith": [7]}, {"layer": 15, "collidesWith": [11, 22]}, {"layer": 23, "collidesWith": [11, 22]}])";
+    {"layer": 14, "collidesWith": [11, 22]}, {"layer": 15, "collidesWith": [11, 22]}, {"layer": 23, "collidesWith": [11, 22]}])";
 
 inline std::string TestZombieAnimator() {
   return R"({"bools": ["isWalking", "isAttacking"],
@@ -71,8 +72,6 @@ inline std::string TestZombie(const std::string& name, float health, int coins) 
       {"type": "Animator", "controller": "animators/test_zombie"},
       {"type": "AudioSource", "clip": "zombie_hit"}],
     "children": [
-      {"name": "Reach", "layer": 14, "components": [
-        {"type": "SphereCollider", "isTrigger": true, "center": [0, 0.9, 0], "radius": 0.6}, {"type": "ZombieReach"}]},
       {"name": "Bones", "children": [
         {"name": "Hips", "layer": 13, "position": [0, 0.9, 0], "model": [{"shape": "box", "size": [0.4, 0.6, 0.3]}],
          "components": [
@@ -143,7 +142,7 @@ struct DefenceFixture : GatheringFixture {
     dir().Write("data/waves/test/wave_a.json", R"({"zombiesList": ["test/zombie"], "zombiesAmount": 2})");
     dir().Write("data/waves/test/wave_b.json",
                 R"({"zombiesList": ["test/zombie"], "zombiesAmount": 3, "bossZombie": "test/boss"})");
-    WritePlayerLevel(TestPlayerTemplate(), kPlayerStart);
+    WritePlayerLevel(PlayerWithReach(), kPlayerStart);
     content::Json level = content::Json::parse(ReadLevel());
     level["physics"]["layers"] = content::Json::parse(kDefenceLayers);
     content::Json& g = level["objects"][0]["components"][2];
@@ -235,6 +234,15 @@ struct DefenceFixture : GatheringFixture {
   int Stored(std::string_view key) { return store().LoadOr<int32_t>(key, -1); }
 
  private:
+  // The test player with the trigger volume zombies meet it by, as the game's player has.
+  static std::string PlayerWithReach() {
+    std::string player = TestPlayerTemplate();
+    const std::string body = R"({"name": "Body", )";
+    player.insert(player.find(body), R"({"name": "ZombieReach", "layer": 14, "tag": "Player", "components": [
+        {"type": "SphereCollider", "isTrigger": true, "center": [0, 0.9, 0], "radius": 0.9}]},
+      )");
+    return player;
+  }
   void AddLaunchZone(content::Json& level) {
     dir().Write("data/animators/test_zone.json", R"({"states": [{"name": "idle", "clip": "idle"}],
       "clips": [{"name": "idle", "length": 1, "tracks": [{"path": "Model", "property": "position",

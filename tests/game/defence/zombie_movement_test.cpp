@@ -8,6 +8,8 @@
 #include "engine/physics/joint.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/render/particle_system.h"
+#include "engine/render/camera.h"
+#include "game/defence/camera_view.h"
 #include "game/defence/flame.h"
 #include "game/defence/zombie_search.h"
 
@@ -18,6 +20,7 @@ struct Zombie : test::DefenceFixture {
   void SetUp() override { StartDefence(); }
   GameObject& Campfire() { return *scene().Find("CampfireReach"); }
   GameObject& Body() { return player().transform().Find("Body")->gameObject(); }
+  GameObject& Reach() { return player().transform().Find("ZombieReach")->gameObject(); }
   audio::AudioSource& HitSound(ZombieMovement& z) { return *z.audioSource; }
   std::vector<Rigidbody*> Bones(ZombieMovement& z) {
     std::vector<Rigidbody*> out;
@@ -78,7 +81,7 @@ TEST_F(Zombie, ThePlayerCloseByBecomesItsTargetUntilThePlayerWalksOff) {
 
   PlayerAt(z.transform().position() + vec3(0.8f, 0, 0));
   runner().Advance(0.1);
-  EXPECT_EQ(z.targetPosition, &Body()) << "the player's body, tagged Player";
+  EXPECT_EQ(z.targetPosition, &Reach()) << "the player's reach, tagged Player";
   EXPECT_EQ(z.oldTarget, &Campfire());
   EXPECT_TRUE(z.isAttacking);
   auto& blows = z.gameObject().AddComponent<test::BlowCounter>();
@@ -251,6 +254,28 @@ TEST_F(Zombie, ASearchFindsEachLiveZombieOnce) {
   std::vector<Collider*> hits;
   ZombiesInSphere(scene(), {10.5f, 1, 10.5f}, 3, LayerBit(11) | LayerBit(22) | LayerBit(13), found, hits);
   EXPECT_EQ(found, (std::vector<ZombieMovement*>{&a, &b}));
+}
+
+// A crowd out of the camera's sight walks, strikes and dies as ever; only its limbs are not posed.
+TEST_F(Zombie, OutOfTheCamerasViewAZombiesLimbsAreNotPosed) {
+  GameObject& camera = scene().CreateObject("Camera");
+  camera.transform().SetPosition({0, 15, -19});
+  camera.transform().SetRotation(EulerDegrees(50, 0, 0));
+  camera.AddComponent<render::Camera>();
+  camera.AddComponent<CameraView>();
+  ZombieMovement& seen = AddZombie({0, 0, 6});
+  ZombieMovement& unseen = AddZombie({17, 0, -10});  // far to the side
+  for (ZombieMovement* z : {&seen, &unseen}) {
+    z->animatorController->cullingMode = anim::Animator::Culling::CullUpdateTransforms;
+  }
+  runner().Frame();  // the camera's view is known from the next frame on
+  const quat seenPose = seen.bodyParts[0]->transform().localRotation();
+  const quat unseenPose = unseen.bodyParts[0]->transform().localRotation();
+  const vec3 from = unseen.transform().position();
+  runner().Advance(0.3);
+  EXPECT_NE(seen.bodyParts[0]->transform().localRotation(), seenPose) << "walking, posed";
+  EXPECT_EQ(unseen.bodyParts[0]->transform().localRotation(), unseenPose) << "walking, not posed";
+  EXPECT_GT(glm::distance(unseen.transform().position(), from), 0.4f) << "it walks all the same";
 }
 
 TEST_F(Zombie, ItsBarComesWithTheFirstHitFollowsItHidesWhenLeftAloneAndGoesWithIt) {
