@@ -108,8 +108,9 @@ bool RunScreenshot(const std::vector<std::string>& args, int& status) {
     std::fprintf(stderr, "bench_defence: %s\n", error.c_str());
     return true;
   }
-  std::printf("screenshot: %s, %dx%d px, wave %d after %.1f s, %d zombies alive\n", o.path.c_str(), shot.width,
-              shot.height, o.wave, o.seconds, wave.liveZombies());
+  std::printf("screenshot: %s, %dx%d px, wave %d after %.1f s, %d zombies alive, %.0f MB resident (peak %.0f MB)\n",
+              o.path.c_str(), shot.width, shot.height, o.wave, o.seconds, wave.liveZombies(), ResidentMegabytes(),
+              PeakResidentMegabytes());
   status = 0;
   return true;
 }

@@ -249,10 +249,9 @@ void WaveController::Fail(bool playerDied) {
   startingSoon = false;
 }
 
-void WaveController::ClearWorld(bool _isFailed) {
+void WaveController::ClearWorld([[maybe_unused]] bool _isFailed) {
   zombiesLeft = zombiesAmount;
   // The wave bar's current block is reset (_isFailed) or shown complete here with the wave bar.
-  (void)_isFailed;
   ShowHideCanvases(true);
   if (GameObject* wrapper = zombiesWrapper.get()) scene().DestroyChildren(wrapper->transform());
   // The tutorial zombie is placed in the level, not spawned: it waits for the wave to be played again.
@@ -276,10 +275,9 @@ void WaveController::RespawnPlayer() {
 
 // ----------------------------------------------------------------------------------- chests
 
-void WaveController::SpawnChest(bool _loadedChest) {
+void WaveController::SpawnChest([[maybe_unused]] bool _loadedChest) {
   // Unless _loadedChest, the wave bar slides on to the next wave here (MoveToNextWave) with the
   // wave bar.
-  (void)_loadedChest;
   const GameData& registry = GameData::Get();
   if (!registry.ChestPrefab) {
     LogError("a wave chest is due, but GameData has no ChestPrefab");

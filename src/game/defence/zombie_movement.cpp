@@ -111,11 +111,13 @@ void ZombieMovement::Update() {
   if (CharacterController* controller = characterController.get()) {
     controller->SimpleMove(direction * (currentSpeed * factor));
   }
-  // Facing changes only at a corner or on arrival (by more than half a degree): the rest of the
-  // walk leaves the body as it is.
-  if (direction != vec3(0) && glm::dot(direction, facing_) < kSameFacing) {
-    facing_ = direction;
-    transform().SetRotation(LookRotation(direction));
+  // Upright: the navmesh lies a voxel above the ground, and a waypoint close by would tilt the
+  // body. Facing changes only at a corner or on arrival (by more than half a degree): the rest
+  // of the walk leaves the body as it is.
+  const vec3 heading = Normalized(vec3(direction.x, 0, direction.z));
+  if (heading != vec3(0) && glm::dot(heading, facing_) < kSameFacing) {
+    facing_ = heading;
+    transform().SetRotation(LookRotation(heading));
   }
 }
 
