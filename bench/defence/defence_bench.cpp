@@ -89,7 +89,7 @@ void BM_WaveFrame(benchmark::State& state) {
     auto& afterPhysics = s.GetOrAddSystem<Stamp<1>>(system_order::kPhysics + 1);
     auto& beforePaths = s.GetOrAddSystem<Stamp<2>>(system_order::kNavigation - 1);
     auto& afterPaths = s.GetOrAddSystem<Stamp<3>>(system_order::kNavigation + 1);
-    auto& stepEnd = s.GetOrAddSystem<Stamp<4>>(1 << 20);  // after every system of the fixed step
+    auto& stepEnd = s.GetOrAddSystem<Stamp<4>>(1 << 20);          // after every system of the fixed step
     auto& frameSystems = s.GetOrAddSystem<Stamp<5>>(-(1 << 20));  // after Update and the routines
     auto& beforeAnim = s.GetOrAddSystem<Stamp<6>>(kAnimatorOrder - 1);
     auto& afterAnim = s.GetOrAddSystem<Stamp<7>>(kAnimatorOrder + 1);
@@ -130,7 +130,14 @@ void BM_WaveFrame(benchmark::State& state) {
   state.counters["path_allocs"] = pathAllocations / n;
   state.counters["zombies"] = alive;
 }
-BENCHMARK(BM_WaveFrame)->Args({100, -1})->Args({100, 0})->Args({1000, -1})->Args({1000, 0})->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WaveFrame)
+    ->Args({100, -1})
+    ->Args({100, 0})
+    ->Args({1000, -1})
+    ->Args({1000, 0})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace eh::bench

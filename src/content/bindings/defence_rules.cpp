@@ -8,7 +8,6 @@
 #include "engine/nav/path_requester.h"
 #include "engine/physics/character_controller.h"
 #include "engine/physics/physics_world.h"
-#include "game/player/player_controller.h"
 #include "game/core/game_data.h"
 #include "game/defence/launch_area.h"
 #include "game/defence/rag_doll.h"
@@ -17,6 +16,7 @@
 #include "game/defence/zombie_movement.h"
 #include "game/economy/building.h"
 #include "game/gathering/chest.h"
+#include "game/player/player_controller.h"
 
 namespace eh::content {
 namespace {
@@ -127,8 +127,9 @@ void CheckPlayerReach(const LevelCheck& level) {
   for (const Collider* c : player->gameObject().GetComponentsInChildren<Collider>(true)) {
     if (c->isTrigger() && c->gameObject().CompareTag("Player") && layers.Collide(c->gameObject().layer(), 11)) return;
   }
-  level.Error("the player needs a trigger volume tagged \"Player\" on a layer that meets zombies (11): zombies attack "
-              "what they meet through it");
+  level.Error(
+      "the player needs a trigger volume tagged \"Player\" on a layer that meets zombies (11): zombies attack "
+      "what they meet through it");
 }
 
 void CheckWaveController(const LevelCheck& level, const game::WaveController& waves) {

@@ -62,7 +62,8 @@ inline std::string TestZombieAnimator() {
 inline std::string TestZombie(const std::string& name, float health, int coins) {
   return R"({"name": ")" + name + R"(", "layer": 11, "tag": "Zombie", "components": [
       {"type": "ZombieMovement", "speed": 2, "freezeSpeed": 0.5, "nextWaypointDistance": 0.4, "maxHealth": )" +
-         std::to_string(health) + R"(, "zombieCanvasPrefab": "test/bar", "bodyParts": ["./Bones/Hips", "./Bones/Hips/Head"],
+         std::to_string(health) +
+         R"(, "zombieCanvasPrefab": "test/bar", "bodyParts": ["./Bones/Hips", "./Bones/Hips/Head"],
        "meshes": ["./Bones/Hips", "./Bones/Hips/Head"], "deadMaterial": "#202020", "freezeParticle": "./Frost",
        "coinsAmount": )" +
          std::to_string(coins) + R"(, "damage": 5, "audioSource": ".", "deadSound": "zombie_death",
@@ -120,10 +121,10 @@ class BlowCounter : public Component, public anim::AnimationEventReceiver {
 };
 
 struct DefenceOptions {
-  bool obstacle = false;      // the wall north of the campfire
-  bool launchZone = false;    // the firework's launch zone, in its loaded model (L2), 8 m north of it
-  bool tutorial = true;       // the tutorial object is active
-  std::string extraObjects;   // more roots, as ", {...}"
+  bool obstacle = false;     // the wall north of the campfire
+  bool launchZone = false;   // the firework's launch zone, in its loaded model (L2), 8 m north of it
+  bool tutorial = true;      // the tutorial object is active
+  std::string extraObjects;  // more roots, as ", {...}"
 };
 
 struct DefenceFixture : GatheringFixture {
@@ -155,7 +156,7 @@ struct DefenceFixture : GatheringFixture {
       {"name": "Wall", "position": [-5, 0, 3], "components": [
         {"type": "BoxCollider", "center": [0, 1, 0], "size": [6, 2, 0.4]},
         {"type": "NavMeshObstacle", "shape": "box", "center": [0, 1, 0], "size": [6, 2, 0.4]}]})"
-                                                  : "";
+                                              : "";
     const std::string roots = R"([
       {"name": "Navigation", "components": [{"type": "NavMeshSurface", "groundMin": [-20, -20], "groundMax": [20, 20],
         "agentRadius": 0.3, "agentHeight": 1.8, "cellSize": 0.2}]},

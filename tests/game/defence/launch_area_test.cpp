@@ -1,9 +1,10 @@
 // The firework's launch zone: a second of standing still on it launches the wave, once.
+#include "game/defence/launch_area.h"
+
 #include "defence_fixture.h"
 #include "engine/audio/audio_source.h"
 #include "engine/render/particle_system.h"
 #include "engine/ui/image.h"
-#include "game/defence/launch_area.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 
@@ -21,7 +22,9 @@ struct Launch : test::DefenceFixture {
     Pulses();
   }
   Building& Firework() { return *gameData().fireworkBuilding; }
-  LaunchArea& Zone() { return *scene().Find("Slots/Firework/Firework/Levels/L2/LaunchZone")->GetComponent<LaunchArea>(); }
+  LaunchArea& Zone() {
+    return *scene().Find("Slots/Firework/Firework/Levels/L2/LaunchZone")->GetComponent<LaunchArea>();
+  }
   float Countdown() { return Zone().progressBar->fillAmount(); }
   // The player stands (or walks, `moving`) on the zone, or away from it.
   void OnZone(bool moving = false) {

@@ -81,8 +81,8 @@ TEST_F(Waves, ABlockedPointStallsSpawningUntilAFreeOneIsPicked) {
 TEST_F(Waves, APointOffTheNavmeshCountsAsBlocked) {
   struct Case {
     const char* what;
-    vec3 player;     // where the player stands: the points move with it
-    bool spawns;     // West, the only point left free, is on walkable ground
+    vec3 player;  // where the player stands: the points move with it
+    bool spawns;  // West, the only point left free, is on walkable ground
   };
   const Case cases[] = {
       {"past the level's edge", {-12, 0, -6}, false},  // West at x -24, beyond the ground

@@ -7,8 +7,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/sphere_collider.h"
-#include "engine/render/particle_system.h"
 #include "engine/render/camera.h"
+#include "engine/render/particle_system.h"
 #include "game/defence/camera_view.h"
 #include "game/defence/flame.h"
 #include "game/defence/zombie_search.h"
@@ -116,8 +116,8 @@ TEST_F(Zombie, AHitFlashesTheBodyWhiteAndSoundsUnlessItIsFire) {
     bool sound;
     bool heard;
   };
-  const Case cases[] = {{"a bullet", false, true, true}, {"a flame", true, true, false},
-                        {"a bullet, sound off", false, false, false}};
+  const Case cases[] = {
+      {"a bullet", false, true, true}, {"a flame", true, true, false}, {"a bullet, sound off", false, false, false}};
   for (const Case& c : cases) {
     ZombieMovement& z = AddZombie({10, 0, 10});
     runner().Frame();
