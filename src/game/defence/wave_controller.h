@@ -85,7 +85,8 @@ class WaveController : public Component {
   // A random spawn point, or none when it is blocked: a collider of `checkMask` within 1.5 m,
   // or no walkable ground under it.
   GameObject* FindSpawnPoint();
-  // The tutorial released its wave: the tutorial zombie counts as the first one.
+  // The tutorial released its held wave: the tutorial zombie counts as the first one (its death
+  // is counted once, before or after), and a wave with no zombie left ends here.
   void TutorialEnd();
 
   void GetActiveCanvases();
