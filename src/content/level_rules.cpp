@@ -17,6 +17,7 @@ constexpr LevelRules kSubsystemRules[] = {
     CheckGatheringLevel,
     CheckAmbienceLevel,
     CheckCampfireLevel,
+    CheckDefenceLevel,
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/defence/campfire.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/locked_area.h"
 #include "game/gathering/chest.h"
@@ -67,6 +68,7 @@ void BindCore(ComponentRegistry& r) {
   auto& gd = r.Register<GameData>("GameData");
   gd.Add("playerController", &GameData::playerController);
   gd.Add("playerMovement", &GameData::playerMovement);
+  gd.Add("waveController", &GameData::waveController);
   gd.Add("playerAudioManager", &GameData::playerAudioManager);
   gd.Add("gameAudioManager", &GameData::gameAudioManager);
   gd.Add("musicManager", &GameData::musicManager);

@@ -6,8 +6,20 @@
 #include "engine/anim/animator.h"
 #include "engine/nav/nav_mesh_obstacle.h"
 #include "engine/nav/nav_mesh_surface.h"
+#include "engine/nav/path_requester.h"
 
 namespace eh::content {
+
+template <>
+struct EnumNames<anim::Animator::Culling> {
+  static constexpr bool defined = true;
+  static constexpr const char* kTypeName = "culling mode (AlwaysAnimate, CullUpdateTransforms)";
+  static std::optional<anim::Animator::Culling> Parse(std::string_view n) {
+    if (n == "AlwaysAnimate") return anim::Animator::Culling::AlwaysAnimate;
+    if (n == "CullUpdateTransforms") return anim::Animator::Culling::CullUpdateTransforms;
+    return std::nullopt;
+  }
+};
 
 void BindEngine(ComponentRegistry& r) {
   auto& a = r.Register<anim::Animator>("Animator");
@@ -18,6 +30,10 @@ void BindEngine(ComponentRegistry& r) {
     return true;
   });
   a.Add("speed", &anim::Animator::speed);
+  // {"type": "Animator", "controller": "animators/zombie_walker", "cullingMode": "CullUpdateTransforms",
+  //  "cullRadius": 2}: a crowd's parts are posed only in view (the main camera's, see CameraView).
+  a.Add("cullingMode", &anim::Animator::cullingMode);
+  a.Add("cullRadius", &anim::Animator::cullRadius).AtLeast(0);
 
   // {"type": "NavMeshSurface", "groundMin": [-30, -30], "groundMax": [30, 30], "agentRadius": 0.45}
   auto& surface = r.Register<nav::NavMeshSurface>("NavMeshSurface");
@@ -43,6 +59,9 @@ void BindEngine(ComponentRegistry& r) {
     check.AddGroundRect(s.groundMin, s.groundMax, s.groundHeight);
     if (std::string problem = nav::Validate(check); !problem.empty()) c.Error(problem);
   });
+
+  // Asks the path service for paths for its object (a zombie): {"type": "PathRequester"}.
+  r.Register<nav::PathRequester>("PathRequester");
 
   // In the object's own space: {"type": "NavMeshObstacle", "shape": "box", "center": [0, 1, 0],
   // "size": [2, 2, 2]} or {"shape": "cylinder", "radius": 0.4, "height": 2}.

@@ -5,12 +5,17 @@
 //   {"type": "SphereCollider", "center": [0, 0.9, 0], "radius": 1.4, "isTrigger": true}
 //   {"type": "BoxCollider", "center": [0, 0.3, 0], "size": [2, 0.6, 2]}
 //   {"type": "CapsuleCollider", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8, "direction": "Y"}
+//   {"type": "CharacterController", "center": [0, 0.9, 0], "radius": 0.35, "height": 1.8, "slopeLimit": 45}
+//   {"type": "ConeTwistJoint", "connectedBody": "..", "anchor": [0, 0, 0], "axis": [0, 1, 0],
+//    "swingAxis": [1, 0, 0], "limits": [40, 40, 20]}   // swing spans and twist span, degrees
 // The layers that meet are the level's ("physics" in the level file).
 #include <cmath>
 
 #include "content/bindings/bindings.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/character_controller.h"
+#include "engine/physics/cone_twist_joint.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
 
@@ -91,6 +96,58 @@ void BindPhysics(ComponentRegistry& r) {
   AddSize(capsule, "radius", &CapsuleCollider::SetRadius);
   AddSize(capsule, "height", &CapsuleCollider::SetHeight);
   capsule.AddSetter("direction", &CapsuleCollider::SetDirection);
+
+  auto& controller = r.Register<CharacterController>("CharacterController");
+  controller.AddSetter("center", &Collider::SetCenter);
+  AddSize(controller, "radius", &CharacterController::SetRadius);
+  AddSize(controller, "height", &CharacterController::SetHeight);
+  controller.AddCustom("slopeLimit", [](const Json& j, CharacterController& out, ReadContext& c) {
+    float degrees = 0;
+    if (!ReadValue(j, degrees, c)) return false;
+    if (!(degrees >= 0 && degrees <= 90)) {
+      c.Error("slopeLimit is 0 to 90 degrees");
+      return false;
+    }
+    out.SetSlopeLimit(degrees);
+    return true;
+  });
+
+  auto& cone = r.Register<ConeTwistJoint>("ConeTwistJoint");
+  cone.AddCustom("connectedBody", [](const Json& j, ConeTwistJoint& out, ReadContext& c) {
+    if (j.is_null()) return true;
+    if (!j.is_string() || !c.refs) {
+      c.Error("expected a path to an object with a Rigidbody");
+      return false;
+    }
+    ConeTwistJoint* joint = &out;
+    c.refs->push_back(PendingRef{j.get<std::string>(), c.root, c.holder, c.Where(),
+                                 [joint](GameObject* target, std::string& error) {
+                                   auto* body = target->GetComponent<Rigidbody>();
+                                   if (!body) {
+                                     error = "object '" + target->name() + "' has no Rigidbody";
+                                     return false;
+                                   }
+                                   joint->SetConnectedBody(body);
+                                   return true;
+                                 }});
+    return true;
+  });
+  cone.AddSetter("anchor", &Joint::SetAnchor);
+  cone.AddSetter("axis", &Joint::SetAxis);
+  cone.AddSetter("swingAxis", &ConeTwistJoint::SetSwingAxis);
+  cone.AddSetter("enableCollision", &Joint::SetEnableCollision);
+  cone.AddCustom("limits", [](const Json& j, ConeTwistJoint& out, ReadContext& c) {
+    vec3 spans{0};
+    if (!ReadValue(j, spans, c)) return false;
+    for (int i = 0; i < 3; ++i) {
+      if (!(spans[i] >= 0 && spans[i] <= 180)) {
+        c.Error("limits are three half-angles of 0 to 180 degrees: swing, swing, twist");
+        return false;
+      }
+    }
+    out.SetLimits(spans.x, spans.y, spans.z);
+    return true;
+  });
 }
 
 }  // namespace eh::content

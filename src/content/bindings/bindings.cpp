@@ -17,6 +17,7 @@ void BindAll(ComponentRegistry& r) {
   BindAmbience(r);
   BindAnalytics(r);
   BindCampfire(r);
+  BindDefence(r);
 }
 
 }  // namespace eh::content

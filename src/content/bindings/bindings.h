@@ -18,6 +18,7 @@ void BindPlayer(ComponentRegistry& r);
 void BindAmbience(ComponentRegistry& r);
 void BindAnalytics(ComponentRegistry& r);
 void BindCampfire(ComponentRegistry& r);
+void BindDefence(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -31,5 +32,6 @@ void CheckProductionLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
 void CheckAmbienceLevel(const LevelCheck& level);
 void CheckCampfireLevel(const LevelCheck& level);
+void CheckDefenceLevel(const LevelCheck& level);
 
 }  // namespace eh::content

@@ -5,7 +5,12 @@
 //
 // Animators advance once per frame in frame step 5, in scaled time: a paused game (time
 // scale 0) holds every pose and fires no events.
+//
+// A crowd's animators may leave their parts still while out of sight (CullUpdateTransforms):
+// their states, times and events go on as ever, only the parts are not posed until they come
+// into the view that AnimatorSystem::SetView describes.
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,8 +31,15 @@ class AnimationEventReceiver {
 
 class Animator : public Component {
  public:
+  enum class Culling : uint8_t {
+    AlwaysAnimate,         // the parts are posed every frame
+    CullUpdateTransforms,  // the parts are posed only while within cullRadius of the view
+  };
+
   std::shared_ptr<const Controller> controller;
   float speed = 1;  // playback speed of every state [Limit: >= 0]
+  Culling cullingMode = Culling::AlwaysAnimate;
+  float cullRadius = 2;  // [m] around the object's position, the parts it moves lie within [Limit: >= 0]
 
   void Awake() override;
   void OnEnable() override;
@@ -44,8 +56,8 @@ class Animator : public Component {
   // Time in the current state over its clip's length (1.5: half-way through a second loop).
   float normalizedTime() const;
 
-  // Called by the animator system every frame.
-  void Advance(float deltaTime);
+  // Called by the animator system every frame; `posed` false leaves the parts as they are.
+  void Advance(float deltaTime, bool posed = true);
 
  private:
   struct Channel {
@@ -56,6 +68,8 @@ class Animator : public Component {
     vec3 fromPosition{0}, fromScale{1};
     quat fromRotation{1, 0, 0, 0};
   };
+  struct Graph;  // the controller's states and transitions with their names looked up
+  static std::shared_ptr<const Graph> GraphOf(const std::shared_ptr<const Controller>& controller);
   void Bind();
   void Enter(int state, float fade);
   bool TryTransitions();
@@ -63,13 +77,17 @@ class Animator : public Component {
   void FireEvents(double from, double to);
   void Dispatch(const std::string& function);
   int ParamIndex(const std::vector<std::string>& list, std::string_view name) const;
+  const Clip* StateClip() const;
 
   std::shared_ptr<const Controller> bound_;
   std::vector<Channel> channels_;
   std::vector<std::vector<int>> trackChannel_;  // [clip][track] -> channel
+  std::vector<std::vector<int>> channelTrack_;  // [clip][channel] -> track, -1 when the clip leaves it at rest
+  std::shared_ptr<const Graph> graph_;          // shared by every animator of the controller
   std::vector<bool> bools_;
   std::vector<bool> triggers_;
   int state_ = 0;
+  bool settled_ = false;  // no transition can have come true since they were last tested
   double time_ = 0;  // in the current state, unwrapped [s]
   float fade_ = 0, fadeLength_ = 0;
   std::vector<std::string> warnedEvents_;
@@ -84,8 +102,17 @@ class AnimatorSystem final : public SceneSystem {
   void Add(Animator& a) { animators_.push_back(Ref<Animator>(a)); }
   void Remove(Animator& a);
 
+  // What the picture shows, as up to six planes, each a unit inward normal and an offset: a
+  // point p is in view when dot(vec3(plane), p) + plane.w >= 0 for every one. Kept until set again; none (the start)
+  // shows everything. The main camera's keeper sets it once a frame.
+  void SetView(std::span<const glm::vec4> planes);
+  // A sphere at `center` [m] of `radius` [m] is at least partly in view.
+  bool InView(vec3 center, float radius) const;
+
  private:
   std::vector<Ref<Animator>> animators_;
+  std::vector<Ref<Animator>> advancing_;  // this frame's, kept to save allocations
+  std::vector<glm::vec4> view_;
 };
 
 }  // namespace eh::anim

@@ -13,8 +13,9 @@ namespace eh::nav {
 
 namespace {
 
-// Batches smaller than this are not worth waking the workers for.
-constexpr size_t kParallelBatch = 64;
+// Batches smaller than this are not worth waking the workers for: a hundred zombies' paths take
+// well under 0.1 ms on one thread, less than waking three threads costs on a busy phone.
+constexpr size_t kParallelBatch = 256;
 constexpr int kMaxAutoWorkers = 3;
 
 int AutoWorkers() {
@@ -24,13 +25,65 @@ int AutoWorkers() {
 
 }  // namespace
 
+// Free results and the control blocks that shared them. Main thread only: results are made
+// before a batch is spread over the workers and dropped by their receivers.
+struct PathPool {
+  static constexpr size_t kKept = 8192;  // at most this many of each waiting for reuse
+  std::vector<Path*> paths;
+  std::vector<void*> blocks;
+  size_t blockSize = 0;
+  ~PathPool() {
+    for (Path* p : paths) delete p;
+    for (void* b : blocks) ::operator delete(b);
+  }
+};
+
+namespace {
+
+// Control blocks of results from the pool's free list; each block's allocator keeps the pool.
+template <class T>
+struct PooledBlocks {
+  using value_type = T;
+  std::shared_ptr<PathPool> pool;
+  explicit PooledBlocks(std::shared_ptr<PathPool> p) : pool(std::move(p)) {}
+  template <class U>
+  PooledBlocks(const PooledBlocks<U>& o) : pool(o.pool) {}  // NOLINT: rebinding, as allocators do
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes == pool->blockSize && !pool->blocks.empty()) {
+      void* b = pool->blocks.back();
+      pool->blocks.pop_back();
+      return static_cast<T*>(b);
+    }
+    return static_cast<T*>(::operator new(bytes));
+  }
+  void deallocate(T* p, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if ((pool->blockSize == 0 || pool->blockSize == bytes) && pool->blocks.size() < PathPool::kKept) {
+      pool->blockSize = bytes;
+      pool->blocks.push_back(p);
+      return;
+    }
+    ::operator delete(p);
+  }
+  template <class U>
+  bool operator==(const PooledBlocks<U>& o) const {
+    return pool == o.pool;
+  }
+};
+
+}  // namespace
+
 struct PathService::Scratch {
   std::vector<PathQuery> queries;
   std::vector<Path*> outputs;
 };
 
 PathService::PathService(Scene& scene)
-    : SceneSystem(scene), solver_(std::make_unique<PathSolver>()), scratch_(std::make_unique<Scratch>()) {
+    : SceneSystem(scene),
+      solver_(std::make_unique<PathSolver>()),
+      paths_(std::make_shared<PathPool>()),
+      scratch_(std::make_unique<Scratch>()) {
   slots_.emplace_back();  // index 0 stands for "no requester"
 }
 
@@ -64,6 +117,28 @@ void PathService::Configure(const PathServiceSettings& settings) {
 
 int64_t PathService::treesBuilt() const { return solver_->treesBuilt(); }
 int64_t PathService::plainSearches() const { return solver_->plainSearches(); }
+
+std::shared_ptr<Path> PathService::NewPath() {
+  Path* path = nullptr;
+  if (!paths_->paths.empty()) {
+    path = paths_->paths.back();
+    paths_->paths.pop_back();
+    path->error = false;
+    path->failure = PathFailure::kNone;
+    path->partial = false;
+    path->waypoints.clear();
+  } else {
+    path = new Path();
+  }
+  auto recycle = [pool = paths_](Path* p) {
+    if (pool->paths.size() < PathPool::kKept) {
+      pool->paths.push_back(p);
+    } else {
+      delete p;
+    }
+  };
+  return std::shared_ptr<Path>(path, std::move(recycle), PooledBlocks<Path>(paths_));
+}
 
 WorkerPool* PathService::PoolFor(size_t batchSize) {
   if (batchSize < kParallelBatch) return nullptr;
@@ -208,7 +283,7 @@ void PathService::Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr
     }
     for (size_t i = 0; i < batch.size(); ++i) {
       if (batch[i].cancelled) continue;
-      auto path = std::make_shared<Path>();
+      auto path = NewPath();
       path->error = true;
       path->failure = PathFailure::kNoNavMesh;
       results[i] = std::move(path);
@@ -227,7 +302,7 @@ void PathService::Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr
     if (p.cancelled) continue;
     Slot* s = SlotOf(p.requester);
     if (p.requester.index != 0 && !s) continue;  // closed since
-    results[i] = std::make_shared<Path>();
+    results[i] = NewPath();
     queries.push_back({p.start, p.end, s ? &s->hint : nullptr});
     outputs.push_back(results[i].get());
   }

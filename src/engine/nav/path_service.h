@@ -27,6 +27,7 @@ namespace eh::nav {
 class NavMesh;
 class PathSolver;
 class WorkerPool;
+struct PathPool;
 
 struct PathServiceSettings {
   // Answer inside Request, before it returns, on the calling thread alone.
@@ -110,11 +111,15 @@ class PathService : public SceneSystem {
   void Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results);
   void Deliver(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results);
   WorkerPool* PoolFor(size_t batchSize);
+  // A result from the pool: results are recycled, with the room of their waypoint lists, since a
+  // thousand requesters drop one and get one on every step.
+  std::shared_ptr<Path> NewPath();
 
   PathServiceSettings settings_;
   std::unique_ptr<NavMesh> mesh_;
   std::unique_ptr<PathSolver> solver_;
   std::unique_ptr<WorkerPool> pool_;
+  std::shared_ptr<PathPool> paths_;  // shared with every result given out, so it outlives them
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Pending> pending_;

@@ -273,6 +273,7 @@ void PathSolver::Answer(const PathQuery& q, const Work& w, Context& c, Path& out
       c.right.push_back(g.PortalRight(edge));
     }
   }
+  out.waypoints.reserve(c.left.size() + 2);  // every corner, the start and the end at the most
   StringPull(w.startPoint, end, c.left.data(), c.right.data(), static_cast<int>(c.left.size()), out.waypoints);
 }
 

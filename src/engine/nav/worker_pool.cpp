@@ -22,6 +22,10 @@ void WorkerPool::RunPieces(int participant) {
     const size_t begin = next_.fetch_add(grain_, std::memory_order_relaxed);
     if (begin >= count_) return;
     (*body_)(begin, std::min(count_, begin + grain_), participant);
+    if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == pieces_) {
+      std::lock_guard lock(mutex_);  // the caller may be about to wait: it must hear this
+      done_.notify_all();
+    }
   }
 }
 
@@ -30,15 +34,17 @@ void WorkerPool::WorkerMain(int participant) {
   for (;;) {
     {
       std::unique_lock lock(mutex_);
-      wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
+      wake_.wait(lock, [&] { return stop_ || (open_ && generation_ != seen); });
       if (stop_) return;
       seen = generation_;
+      ++inside_;
     }
     RunPieces(participant);
     {
       std::lock_guard lock(mutex_);
-      if (--busy_ == 0) done_.notify_one();
+      --inside_;
     }
+    done_.notify_all();
   }
 }
 
@@ -50,19 +56,23 @@ void WorkerPool::ParallelFor(size_t count, size_t grain, const Body& body) {
     return;
   }
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // A worker that joined the last loop late may still be finding it has nothing left to take.
+    done_.wait(lock, [&] { return inside_ == 0; });
     body_ = &body;
     count_ = count;
     grain_ = grain;
+    pieces_ = (count + grain - 1) / grain;
     next_.store(0, std::memory_order_relaxed);
-    busy_ = static_cast<int>(threads_.size());
+    finished_.store(0, std::memory_order_relaxed);
+    open_ = true;
     ++generation_;
   }
   wake_.notify_all();
   RunPieces(0);
   std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return busy_ == 0; });
-  body_ = nullptr;
+  open_ = false;
+  done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == pieces_; });
 }
 
 }  // namespace eh::nav

@@ -2,6 +2,10 @@
 // A fork-join pool: the calling thread hands a loop to a few workers, takes part itself, and
 // gets control back once every index is done. Nothing runs on the workers between loops, so
 // whatever the loop reads stays still while it runs.
+//
+// The caller waits for the pieces the workers took, never for a worker to wake up: on a busy
+// machine a worker that is not scheduled in time takes no piece, and the caller does the rest
+// itself, so a loop never costs more than running it alone (and a wake-up).
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
@@ -37,12 +41,15 @@ class WorkerPool {
   std::condition_variable wake_;
   std::condition_variable done_;
   uint64_t generation_ = 0;  // one per loop
-  int busy_ = 0;             // workers still inside the current loop
+  bool open_ = false;        // the current loop still takes workers
+  int inside_ = 0;           // workers taking or running pieces; a new loop waits for them
   bool stop_ = false;
   const Body* body_ = nullptr;
   size_t count_ = 0;
   size_t grain_ = 1;
+  size_t pieces_ = 0;
   std::atomic<size_t> next_{0};
+  std::atomic<size_t> finished_{0};  // pieces done
 };
 
 }  // namespace eh::nav

@@ -28,6 +28,7 @@ class Building;
 class Campfire;
 class LightController;
 class LockedArea;
+class WaveController;
 
 class GameData : public Component {
  public:
@@ -37,6 +38,7 @@ class GameData : public Component {
 
   Ref<PlayerController> playerController;
   Ref<PlayerMovement> playerMovement;  // disabled with the player while a failed wave's popup is up
+  Ref<WaveController> waveController;
   Ref<CameraMovement> cameraMovement;
   Ref<PlayerAudioManager> playerAudioManager;
   Ref<GameAudioManager> gameAudioManager;  // event sounds

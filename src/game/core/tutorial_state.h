@@ -10,6 +10,7 @@ inline constexpr int32_t kStepCount = 15;           // steps 0 to 14; a step of 
 inline constexpr int32_t kPanelHintBefore = 12;     // the turret panel's hint plays before this step
 inline constexpr int32_t kTurretUpgradesFrom = 14;  // turret upgrade zones are held back before this step
 inline constexpr int32_t kCampfireHoldsUpTo = 10;   // up to this step a hit cannot break the campfire
+inline constexpr int32_t kWaveStep = 8;             // the tutorial wave: held until the tutorial releases it
 
 // The level runs its tutorial: GameData's tutorial object exists and is active.
 bool Running();

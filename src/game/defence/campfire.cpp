@@ -8,10 +8,13 @@
 #include "engine/render/particle_system.h"
 #include "engine/tween/transform_tweens.h"
 #include "engine/ui/image.h"
+#include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
 #include "game/defence/light_bar.h"
+#include "game/defence/wave_controller.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/storage.h"
@@ -132,8 +135,13 @@ void Campfire::Damage(float _damage, GameObject* _attackerZombie) {
     currentHealth = kTutorialHealth;
   } else {
     currentHealth = 0;
-    // The break joins here with the waves: while a wave runs, Brake(false), the wave's
-    // WaveFailed, then a failure pulse. Outside a wave the campfire stays whole at 0.
+    // Outside a running wave the campfire stays whole at 0; the next hit in a wave breaks it.
+    WaveController* waves = GameData::Get().waveController.get();
+    if (waves && waves->isWorking) {
+      Brake(false);
+      waves->WaveFailed();
+      HapticPulse(engine(), haptics::HapticPreset::Failure);
+    }
   }
   currentLogProgress = std::max(0.0f, currentLogProgress - kLogLostPerHit);
   ShowHealth();

@@ -11,6 +11,7 @@
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
 #include "game/defence/campfire.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building_area.h"
 #include "game/economy/factory.h"
 #include "game/economy/result_products.h"
@@ -81,7 +82,10 @@ void Building::Upgrade() {
   }
 
   buildingLevel = before + 1;
-  if (buildingType == BuildingType::FIREWORK && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
+  const bool firework = buildingType == BuildingType::FIREWORK;
+  WaveController* waves = firework ? GameData::Get().waveController.get() : nullptr;
+  if (waves && before == 0) waves->ShowProgressBar();
+  if (firework && buildingLevel == kFireworkLaunched) buildingLevel = kFireworkBuilt;
   if (up) up->Restore();
 
   bool haptic = true;
@@ -101,6 +105,8 @@ void Building::Upgrade() {
   data.ResetLoadedResource(buildingTitle);
   ShowLevelModel();
 
+  // A launch: no effect, no pop, and the refill zone comes back after the wave.
+  if (waves && buildingLevel == kFireworkBuilt && waves->startingSoon) return;
   SpawnLevelUpEffect();
   ScalePop(transform());
   if (haptic) HapticPulse(engine(), haptics::HapticPreset::MediumImpact);

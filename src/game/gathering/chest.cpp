@@ -13,6 +13,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
+#include "game/defence/wave_controller.h"
 #include "game/gathering/loot_throw.h"
 #include "game/gathering/resource_item.h"
 
@@ -68,8 +69,8 @@ void Chest::SpawnCoins() {
   int32_t coins = coinsAmount;
   if (chestID.empty()) {
     coins = PlayerData::Get().waveChestReward;
-    // The wave controller clears the pending reward and marks the wave bar's chest here once
-    // the waves exist.
+    // Cleared whatever it held: an empty wave chest is opened all the same.
+    if (WaveController* waves = GameData::Get().waveController.get()) waves->ChestOpened();
   }
   ThrowCoins(coins);
 }

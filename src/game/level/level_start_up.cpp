@@ -8,6 +8,7 @@
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/defence/campfire.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/locked_area.h"
 #include "game/economy/purchase_area_zone.h"
@@ -63,10 +64,16 @@ void RunLevelStartUp(PlayerData& data) {
   LockedAreaInit();
   // 7. The campfire: its saved health, broken or fixed.
   if (Campfire* campfire = gameData.campfire.get()) campfire->Init();
-  // 8. A wave chest not yet opened is placed again here, with the waves.
+  // 8. A wave chest not yet opened is placed again.
+  WaveController* waves = gameData.waveController.get();
+  if (waves && data.waveChestReward >= 1) waves->SpawnChest(true);
   // 9. The debug start.
   if (data.isDebug) data.StartWithDebug();
-  // 10. The wave controller wakes and 11. builds its progress bar here, with the waves.
+  // 10. The wave controller wakes, 11. with its progress bar.
+  if (waves) {
+    waves->gameObject().SetActive(true);
+    waves->InitProgressBar(data.waveNumber);
+  }
   // 12. Music: the music object is active exactly while music is on.
   if (MusicManager* music = gameData.musicManager.get()) {
     music->gameObject().SetActive(data.music);

@@ -15,6 +15,8 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
+#include "game/defence/wave_controller.h"
+#include "game/defence/zombie_movement.h"
 #include "game/gathering/chest.h"
 #include "game/gathering/interactable_object.h"
 #include "game/gathering/resource_item.h"
@@ -236,6 +238,8 @@ void PlayerController::SpawnPistolBullet() {
   GameObject& bullet = scene().Instantiate(*pistolBullet, muzzle, quat(1, 0, 0, 0));
   const vec3 enemyPosition = enemy->transform().position();
   bullet.transform().LookAt(vec3(enemyPosition.x, enemyPosition.y + muzzle.y, enemyPosition.z));
+  // The bullet's ownerPosition (this player, the origin of a killing shot's push) is set here
+  // with the Bullet.
 }
 
 void PlayerController::StopShooting() {
@@ -282,8 +286,7 @@ void PlayerController::CheckForEnemies() {
     const float distance = glm::distance(hit->transform().position(), here);
     if (distance < best) {
       enemyTarget = hit->gameObject();
-      // The zombie's health bar is shown here once zombies exist (every zombie that is the
-      // nearest so far in the scan shows its bar).
+      if (ZombieMovement* zombie = hit->gameObject().GetComponentInParent<ZombieMovement>()) zombie->ShowCanvas();
       best = distance;
     }
   }
@@ -291,6 +294,7 @@ void PlayerController::CheckForEnemies() {
 
 void PlayerController::Dead() {
   if (Collider* trigger = triggerColider.get()) trigger->SetEnabled(false);
+  if (WaveController* waves = GameData::Get().waveController.get()) waves->PlayerDied();
   if (PlayerMovement* movement = GetComponent<PlayerMovement>()) movement->SetEnabled(false);
   if (PlayerAnimationController* a = animatorController.get()) a->Dead();
   SetEnabled(false);

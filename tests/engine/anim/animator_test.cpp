@@ -127,6 +127,32 @@ TEST_F(AnimatorTest, DisabledAnimatorHoldsStill) {
   EXPECT_EQ(listener->heard.size(), 1u);
 }
 
+// A crowd's animators out of view keep their states, times and events; only their parts wait.
+TEST_F(AnimatorTest, OutOfViewACullingAnimatorPlaysOnWithoutPosing) {
+  animator->cullingMode = Animator::Culling::CullUpdateTransforms;
+  animator->cullRadius = 1;
+  AnimatorSystem& system = AnimatorSystem::Of(runner.scene());
+  const glm::vec4 eastOfX5[] = {{1, 0, 0, -5}};  // in view: x >= 5
+  system.SetView(eastOfX5);
+  animator->SetBool("isRunning", true);
+  runner.Advance(0.36);  // 0.1 s fade, then a quarter of the run loop and a little more
+  EXPECT_EQ(animator->stateName(), "run") << "its states go on";
+  EXPECT_EQ(LegPitch(), 0) << "its parts wait";
+
+  body.transform().SetPosition({4.5f, 0, 0});  // within its radius of the view
+  runner.Frame();
+  EXPECT_GT(LegPitch(), 5) << "posed at once where its clip is now";
+
+  body.transform().SetPosition({0, 0, 0});
+  animator->SetBool("isRunning", false);
+  animator->SetBool("isChopping", true);
+  runner.Advance(0.6);
+  EXPECT_EQ(listener->heard, (std::vector<std::string>{"Blow"})) << "its events fire out of view";
+  system.SetView({});
+  runner.Frame();
+  EXPECT_NEAR(LegPitch(), 0, 1e-3) << "with no view set everything is in view";
+}
+
 TEST(AnimatorController, CheckNamesEveryBrokenReference) {
   Controller c;
   c.bools = {"isRunning"};

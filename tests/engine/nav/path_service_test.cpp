@@ -145,6 +145,30 @@ TEST_F(PathServiceTest, LetsAReceiverKeepAResultAfterLaterOnesArrive) {
   EXPECT_EQ(kept->waypoints, before);
 }
 
+// A crowd drops one result and gets one on every step: the dropped ones come back as new answers.
+TEST_F(PathServiceTest, RecyclesTheResultsItsReceiversDropped) {
+  Walker& w = AddWalker({-5, 0, 0}, {5, 0, 2});
+  runner.Frame();
+  ASSERT_EQ(w.answers.size(), 1u);
+  const Path* first = w.answers[0].get();
+  w.answers.clear();
+  runner.Frame();
+  ASSERT_EQ(w.answers.size(), 1u);
+  EXPECT_EQ(w.answers[0].get(), first);
+  EXPECT_FALSE(w.answers[0]->error);
+  EXPECT_LT(test::Distance2D(w.answers[0]->waypoints.back(), {5, 0, 2}), 0.01f) << "with this answer's waypoints";
+}
+
+TEST_F(PathServiceTest, AResultOutlivesTheServiceThatGaveIt) {
+  Walker& w = AddWalker({-5, 0, 0}, {5, 0, 2});
+  runner.Frame();
+  ASSERT_EQ(w.answers.size(), 1u);
+  const PathResult kept = w.answers[0];
+  const std::vector<vec3> before = kept->waypoints;
+  runner.engine().ResetScene();  // the scene, its service and its pool go
+  EXPECT_EQ(kept->waypoints, before);
+}
+
 TEST(PathServiceWithoutNavMesh, AnswersWithAnErrorAndWarnsOnce) {
   Runner runner;
   LogCapture log;

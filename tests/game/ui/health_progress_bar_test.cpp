@@ -52,8 +52,8 @@ TEST_F(HealthBarTest, TheStripWaitsHalfASecondThenSlidesAtItsSpeedAndStopsExactl
   EXPECT_NEAR(before - Strip(), 80 * 0.02f, 1e-4f);
   runner().Advance(1);
   EXPECT_EQ(Strip(), Fill()) << "stops exactly at the fill";
-  EXPECT_FALSE(bar().isOrangeMoving);
-  EXPECT_FALSE(bar().orangeCanMove);
+  EXPECT_FALSE(bar().orange.isMoving);
+  EXPECT_FALSE(bar().orange.canMove);
 }
 
 TEST_F(HealthBarTest, AHitDuringTheSlideExtendsItWithoutANewWait) {
