@@ -1,8 +1,6 @@
 #include "game/defence/rag_doll.h"
 
 #include "engine/core/game_object.h"
-#include "engine/physics/collider.h"
-#include "engine/physics/joint.h"
 #include "engine/physics/rigidbody.h"
 
 namespace eh::game {
@@ -12,14 +10,10 @@ std::string RagDollHeldProblem(const std::vector<Ref<Rigidbody>>& bones) {
     const Rigidbody* bone = bones[i].get();
     const std::string which = "bone " + std::to_string(i);
     if (!bone) return which + " is missing";
-    const GameObject& part = bone->gameObject();
-    const std::string named = which + " ('" + part.name() + "')";
-    if (bone->enabled()) return named + ": its Rigidbody must start switched off (\"enabled\": false)";
-    for (const Collider* c : part.GetComponents<Collider>()) {
-      if (c->enabled()) return named + ": its colliders must start switched off (\"enabled\": false)";
-    }
-    for (const Joint* j : part.GetComponents<Joint>()) {
-      if (j->enabled()) return named + ": its joints must start switched off (\"enabled\": false)";
+    if (!bone->isKinematic() || !bone->dormantWhileKinematic()) {
+      return which + " ('" + bone->gameObject().name() +
+             "'): its Rigidbody must start kinematic and dormant while kinematic (\"isKinematic\": true, "
+             "\"dormantWhileKinematic\": true)";
     }
   }
   return "";
@@ -27,17 +21,7 @@ std::string RagDollHeldProblem(const std::vector<Ref<Rigidbody>>& bones) {
 
 void ReleaseRagDoll(const std::vector<Ref<Rigidbody>>& bones) {
   for (const Ref<Rigidbody>& ref : bones) {
-    Rigidbody* bone = ref.get();
-    if (!bone) continue;
-    for (Collider* c : bone->gameObject().GetComponents<Collider>()) c->SetEnabled(true);
-    bone->SetKinematic(false);
-    bone->SetEnabled(true);
-  }
-  // Joints last: each holds two bodies that are both in the world now.
-  for (const Ref<Rigidbody>& ref : bones) {
-    if (Rigidbody* bone = ref.get()) {
-      for (Joint* j : bone->gameObject().GetComponents<Joint>()) j->SetEnabled(true);
-    }
+    if (Rigidbody* bone = ref.get()) bone->SetKinematic(false);
   }
 }
 

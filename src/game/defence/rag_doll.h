@@ -2,12 +2,11 @@
 // A dead zombie falls as a rag doll: its bones are rigid bodies, each with its collider, held
 // to its parent bone by a joint.
 //
-// While the zombie lives, its bones' bodies, colliders and joints are switched off (authored
-// with "enabled": false), so they are out of the physics world: a thousand live zombies cost no
-// body simulation and no joint solving. Death switches them on; each joint is then made from
-// the pose the body has at that moment, which becomes its rest pose.
-//
-// Everything that knows how a rag doll is held asleep is in this file pair.
+// While the zombie lives, its bones are kinematic bodies that are dormant while kinematic: they
+// follow the animation and are out of the physics world with their colliders and joints, so a
+// thousand live zombies cost no body simulation and no joint solving. Death makes every bone
+// non-kinematic, which wakes the rag doll where the animation left it; the joints hold from the
+// pose the bones were authored in.
 #include <string>
 #include <vector>
 
@@ -19,11 +18,11 @@ class Rigidbody;
 
 namespace eh::game {
 
-// What keeps `bones` from being a held rag doll (a bone missing, or a body, collider or joint
-// of a bone switched on), for the content check; "" when they are held.
+// What keeps `bones` from being a rag doll held asleep (a bone missing, or one that is not a
+// kinematic body dormant while kinematic), for the content check; "" when they are held.
 std::string RagDollHeldProblem(const std::vector<Ref<Rigidbody>>& bones);
 
-// Lets the rag doll fall: every bone's colliders, its body (not kinematic) and its joints on.
+// Lets the rag doll fall: every bone made non-kinematic.
 void ReleaseRagDoll(const std::vector<Ref<Rigidbody>>& bones);
 
 }  // namespace eh::game

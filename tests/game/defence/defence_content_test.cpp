@@ -222,13 +222,16 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"BoneAwake",
                    [](auto& f, content::Json&) {
-                     Zombie(f, R"({"type": "Rigidbody", "mass": 5, "enabled": false})", R"({"type": "Rigidbody", "mass": 5})");
+                     Zombie(f, R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
+                            R"({"type": "Rigidbody", "mass": 5})");
                    },
-                   "its Rigidbody must start switched off"},
-        BrokenCase{"JointAwake",
-                   [](auto& f, content::Json&) { Zombie(f, R"("limits": [30, 30, 20],
-             "enabled": false})", R"("limits": [30, 30, 20]})"); },
-                   "its joints must start switched off"},
+                   "its Rigidbody must start kinematic and dormant while kinematic"},
+        BrokenCase{"BoneNotDormant",
+                   [](auto& f, content::Json&) {
+                     Zombie(f, R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
+                            R"({"type": "Rigidbody", "mass": 5, "isKinematic": true})");
+                   },
+                   "its Rigidbody must start kinematic and dormant while kinematic"},
         BrokenCase{"ZombieOffItsLayer", [](auto& f, content::Json&) { Zombie(f, R"("layer": 11)", R"("layer": 0)"); },
                    "a live zombie is on layer 11"},
         BrokenCase{"ZombieThatNeverStrikes",

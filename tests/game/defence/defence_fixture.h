@@ -77,16 +77,15 @@ inline std::string TestZombie(const std::string& name, float health, int coins) 
         {"name": "Hips", "layer": 13, "position": [0, 0.9, 0], "model": [{"shape": "box", "size": [0.4, 0.6, 0.3]}],
          "components": [
           {"type": "MeshRenderer", "color": "#808080"},
-          {"type": "Rigidbody", "mass": 5, "enabled": false},
-          {"type": "BoxCollider", "size": [0.4, 0.6, 0.3], "enabled": false}],
+          {"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true},
+          {"type": "BoxCollider", "size": [0.4, 0.6, 0.3]}],
          "children": [
           {"name": "Head", "layer": 13, "position": [0, 0.5, 0], "model": [{"shape": "box", "size": [0.3, 0.3, 0.3]}],
            "components": [
             {"type": "MeshRenderer", "color": "#808080"},
-            {"type": "Rigidbody", "mass": 1, "enabled": false},
-            {"type": "BoxCollider", "center": [0, 0.15, 0], "size": [0.3, 0.3, 0.3], "enabled": false},
-            {"type": "ConeTwistJoint", "connectedBody": "..", "axis": [0, 1, 0], "limits": [30, 30, 20],
-             "enabled": false}]}]}]},
+            {"type": "Rigidbody", "mass": 1, "isKinematic": true, "dormantWhileKinematic": true},
+            {"type": "BoxCollider", "center": [0, 0.15, 0], "size": [0.3, 0.3, 0.3]},
+            {"type": "ConeTwistJoint", "connectedBody": "..", "axis": [0, 1, 0], "limits": [30, 30, 20]}]}]}]},
       {"name": "Frost", "components": [
         {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 1, "rateOverTime": 5},
         {"type": "AudioSource", "clip": "freeze"}]}]})";
