@@ -10,11 +10,12 @@
 #include "engine/nav/path_service.h"
 #include "engine/physics/physics_world.h"
 #include "engine/save/store.h"
+#include "game/ambience/music_manager.h"
+#include "game/analytics/analytics_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/core/saving_manager.h"
 #include "game/core/tutorial_state.h"
-#include "game/defence/campfire.h"
 #include "game/defence/campfire.h"
 #include "game/defence/zombie_movement.h"
 #include "game/economy/building.h"
@@ -80,7 +81,7 @@ void WaveController::StartWavePrep() {
   startingSoon = true;
   GetActiveCanvases();
   ShowHideCanvases(false);
-  // The wave music (WaveMusic of the music manager) starts here with the music.
+  if (MusicManager* music = GameData::Get().musicManager.get()) music->WaveMusic();
 }
 
 void WaveController::StartWave() {
@@ -98,7 +99,7 @@ void WaveController::StartWave() {
   if (Campfire* campfire = registry.campfire.get()) campfire->ScaleProgress(true);
   if (CameraMovement* camera = cameraMovement.get()) camera->AttackPosition();
   ShowWaypoints(true);
-  // The wave_started analytics event is reported here with the analytics.
+  AnalyticsManager::Get().WaveStarted();
   if (player) player->ShowHideHealthProgressBar(true);
   if (tutorial::Running() && tutorial::Step() == tutorial::kWaveStep) {
     isWorking = false;
@@ -219,7 +220,7 @@ void WaveController::StopWave() {
   startingSoon = false;
   if (Campfire* campfire = registry.campfire.get()) campfire->ScaleProgress(false);
   if (CameraMovement* camera = cameraMovement.get()) camera->NormalPosition();
-  // The wave_complete analytics event is reported here with the analytics.
+  AnalyticsManager::Get().WaveComplete();  // before WaveComplete below moves the count on
 
   // The wave number and the chest it earned are kept together: a restart before the chest is
   // placed finds the reward pending and places the chest at start-up.
@@ -244,7 +245,7 @@ void WaveController::PlayerDied() {
 void WaveController::Fail(bool playerDied) {
   if (!startingSoon) return;  // only the first failure of a wave counts
   ShowWaypoints(false);
-  // The wave_failed analytics event (with playerDied) is reported here with the analytics.
+  AnalyticsManager::Get().WaveFailed(playerDied);
   if (!playerDied) PlayerData::Get().CampireHealthChanged();
   // The wave-failed popup (ShowWaveFailedPopup(playerDied) of the HUD) opens here with the popups.
   isWorking = false;

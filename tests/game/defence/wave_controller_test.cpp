@@ -8,6 +8,7 @@
 #include "game/economy/building.h"
 #include "game/economy/building_slot.h"
 #include "game/player/player_movement.h"
+#include "support/recording_analytics.h"
 
 namespace eh::game {
 namespace {
@@ -359,6 +360,47 @@ TEST_F(Waves, ADeathInTheHeldTutorialWaveFailsItAndTheWaveCanBePlayedAgain) {
   EXPECT_FALSE(scene().Find("TutorialZombie")->activeSelf()) << "it waits for the wave again";
   LaunchAndStart();
   EXPECT_TRUE(scene().Find("TutorialZombie")->activeSelf());
+}
+
+}  // namespace
+}  // namespace eh::game
+
+namespace eh::game {
+namespace {
+
+// The wave's analytics events: started and complete name the wave before the count moves on,
+// and a wave fails once however many things go wrong.
+struct WaveEvents : test::DefenceFixture {
+  std::shared_ptr<test::RecordingAnalytics> recorder = std::make_shared<test::RecordingAnalytics>();
+  void SetUp() override {
+    addServices = [this](Engine& engine) { engine.SetService<analytics::Service>(recorder); };
+    StartDefence();
+    recorder->Clear();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : recorder->events) out.push_back(e.name);
+    return out;
+  }
+};
+
+TEST_F(WaveEvents, AWonWaveReportsItsStartAndItsEndWithItsNumber) {
+  LaunchAndStart();
+  runner().Advance(2.1);
+  for (ZombieMovement* z : Zombies()) Kill(*z);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"wave_started", "wave_complete"}));
+  for (const auto& e : recorder->events) {
+    EXPECT_EQ(e.properties.front(), analytics::Property("wave_number", 0)) << e.name;
+  }
+}
+
+TEST_F(WaveEvents, AWaveFailsOnceForTheFirstOfItsFailures) {
+  LaunchAndStart();
+  runner().Advance(1.1);
+  waves().WaveFailed();
+  controller().GetDamage(controller().maxHealth);
+  ASSERT_EQ(Names(), (std::vector<std::string>{"wave_started", "wave_failed"}));
+  EXPECT_EQ(recorder->events[1].properties[1], analytics::Property("result", "campfire_destroyed"));
 }
 
 }  // namespace
