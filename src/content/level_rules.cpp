@@ -16,6 +16,7 @@ constexpr LevelRules kSubsystemRules[] = {
     CheckProductionLevel,
     CheckGatheringLevel,
     CheckAmbienceLevel,
+    CheckHudLevel,
 };
 
 }  // namespace

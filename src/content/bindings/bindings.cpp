@@ -15,6 +15,7 @@ void BindAll(ComponentRegistry& r) {
   BindPlayer(r);
   BindAmbience(r);
   BindAnalytics(r);
+  BindHud(r);
 }
 
 }  // namespace eh::content

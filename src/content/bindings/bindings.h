@@ -16,6 +16,7 @@ void BindGathering(ComponentRegistry& r);
 void BindPlayer(ComponentRegistry& r);
 void BindAmbience(ComponentRegistry& r);
 void BindAnalytics(ComponentRegistry& r);
+void BindHud(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -28,5 +29,6 @@ void CheckEconomyLevel(const LevelCheck& level);
 void CheckProductionLevel(const LevelCheck& level);
 void CheckGatheringLevel(const LevelCheck& level);
 void CheckAmbienceLevel(const LevelCheck& level);
+void CheckHudLevel(const LevelCheck& level);
 
 }  // namespace eh::content
