@@ -9,6 +9,7 @@
 #include "engine/ui/text.h"
 #include "game/ui/gui_controller.h"
 #include "game/ui/joystick_tutorial.h"
+#include "game/ui/keep_on_screen.h"
 #include "game/ui/new_wave_popup.h"
 #include "game/ui/settings_panel.h"
 #include "game/ui/turret_panel.h"
@@ -52,6 +53,14 @@ void BindHud(ComponentRegistry& r) {
 
   // The hint reads the engine's joystick; nothing of it is authored.
   r.Register<game::JoystickTutorial>("JoystickTutorial");
+
+  // On a world-space canvas: {"type": "KeepOnScreen", "margin": 0.02}
+  using game::KeepOnScreen;
+  auto& onScreen = r.Register<KeepOnScreen>("KeepOnScreen");
+  onScreen.Add("margin", &KeepOnScreen::margin).AtLeast(0);
+  onScreen.AddRule([](const KeepOnScreen& k, ReadContext& c) {
+    if (k.margin > 0.25f) c.Error("margin is the share of the screen's width kept clear at each edge: 0 to 0.25");
+  });
 
   using game::NewWavePopup;
   auto& newWave = r.Register<NewWavePopup>("NewWavePopup");
