@@ -28,6 +28,15 @@ void KeepOnScreen::LateUpdate() {
   const auto* canvas = GetComponent<ui::Canvas>();
   const render::Camera* camera = GameData::Get().mainCamera.get();
   if (!canvas || !camera || canvas->renderMode != ui::Canvas::RenderMode::World) return;
+  const vec2 size = vec2(camera->screenSize());
+  // Only a label whose owner is in view is kept in view: one of a zone off the screen stays
+  // with its zone.
+  const Transform* owner = transform().parent();
+  const vec3 ownerOnScreen = camera->WorldToScreenPoint(owner ? owner->position() : transform().position());
+  if (ownerOnScreen.z <= 0 || ownerOnScreen.x < 0 || ownerOnScreen.y < 0 || ownerOnScreen.x > size.x ||
+      ownerOnScreen.y > size.y) {
+    return;
+  }
 
   // What the label draws, on the screen.
   const glm::mat4 toWorld = canvas->ModelMatrix();
@@ -45,7 +54,6 @@ void KeepOnScreen::LateUpdate() {
     }
   }
   if (lo.x > hi.x) return;  // draws nothing
-  const vec2 size = vec2(camera->screenSize());
   const float edge = margin * size.x;
   const vec2 shift(Into(lo.x, hi.x, edge, size.x - edge), Into(lo.y, hi.y, edge, size.y - edge));
   if (shift == vec2(0)) return;

@@ -1,7 +1,8 @@
 #pragma once
-// Keeps a world-space label (a canvas over a zone) inside the screen: when what it draws would
-// reach past an edge of the main camera's view, the label slides sideways in the camera's
-// plane until it is clear of the edge again; back in view, it returns to its own place.
+// Keeps a world-space label (a canvas over a zone) inside the screen while what it belongs to
+// (its parent) is in view: when what the label draws would reach past an edge of the main
+// camera's view, it slides sideways in the camera's plane until it is clear of the edge; away
+// from the edge it is at its own place. The label of a zone out of view goes with its zone.
 //
 // Pitfall: its place is the local position it had when first active. A label whose position
 // other code moves (one that follows the player) must not carry this component.

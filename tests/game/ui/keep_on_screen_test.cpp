@@ -29,6 +29,11 @@ struct KeepOnScreenTest : ::testing::Test, test::LevelFixture {
   }
   GameObject& zone() { return *scene().Find("Zone"); }
   GameObject& canvas() { return *scene().Find("Zone/Canvas"); }
+  // The point of the ground seen at `screen` [px].
+  vec3 GroundAt(vec2 screen) {
+    const render::Ray ray = gameData().mainCamera->ScreenPointToRay(screen);
+    return ray.GetPoint(-ray.origin.y / ray.direction.y);
+  }
   // The label's drawn rectangle on the screen [px]: lower-left and upper-right.
   std::pair<vec2, vec2> OnScreen() {
     const auto* c = canvas().GetComponent<ui::Canvas>();
@@ -43,27 +48,31 @@ struct KeepOnScreenTest : ::testing::Test, test::LevelFixture {
   }
 };
 
-TEST_F(KeepOnScreenTest, ALabelPastAnEdgeComesInsideAndGoesHomeWhenItsPlaceIsInView) {
+TEST_F(KeepOnScreenTest, ALabelPastAnEdgeComesInsideAndGoesHomeAwayFromIt) {
   const float edge = 0.05f * 540;
+  const vec3 home(0, 0.9f, -1.6f);
   struct Case {
     const char* what;
-    vec3 zoneAt;
+    vec2 zoneOnScreen;  // [px] where the zone's centre is seen
   };
-  const Case cases[] = {{"right", {11, 0, 0}}, {"left", {-11, 0, 2}}, {"bottom", {0, 0, -9.5f}}, {"top", {0, 0, 31}}};
+  const Case cases[] = {{"right", {530, 480}}, {"left", {8, 600}}, {"bottom", {270, 12}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    zone().transform().SetPosition(c.zoneAt);
+    zone().transform().SetPosition(GroundAt(c.zoneOnScreen));
     runner().Frame();
     const auto [lo, hi] = OnScreen();
     EXPECT_GE(lo.x, edge - 0.5f);
     EXPECT_LE(hi.x, 540 - edge + 0.5f);
     EXPECT_GE(lo.y, edge - 0.5f);
     EXPECT_LE(hi.y, 960 - edge + 0.5f);
-    EXPECT_GT(glm::distance(canvas().transform().localPosition(), vec3(0, 0.9f, -1.6f)), 0.1f) << "it had to move";
+    EXPECT_GT(glm::distance(canvas().transform().localPosition(), home), 0.1f) << "it had to move";
   }
-  zone().transform().SetPosition({0, 0, 0});
+  zone().transform().SetPosition(GroundAt({270, 480}));
   runner().Frame();
-  EXPECT_EQ(canvas().transform().localPosition(), vec3(0, 0.9f, -1.6f)) << "in view: at its own place";
+  EXPECT_EQ(canvas().transform().localPosition(), home) << "in view: at its own place";
+  zone().transform().SetPosition(GroundAt({-60, 480}));
+  runner().Frame();
+  EXPECT_EQ(canvas().transform().localPosition(), home) << "a zone out of view keeps its label with it";
 }
 
 }  // namespace

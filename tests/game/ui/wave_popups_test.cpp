@@ -69,7 +69,9 @@ TEST_F(WavePopupsTest, ALaunchOpensTheNewWavePopupAt2sSoundsAt5_2sAndStartsTheWa
 TEST_F(WavePopupsTest, AWonWaveOpensItsPopupAfter2sAndPausesTheGame) {
   gui().ShowWaveCompletePopup();
   data().WaveComplete();  // the wave is counted right after the routine starts
+  const Transform& panel = *waveComplete().transform().Find("Panel");
   ExpectTimeline({{"popup shown", [&] { return waveComplete().activeSelf(); }, 2.0},
+                  {"popping open", [&] { return waveComplete().activeSelf() && panel.localScale().x < 0.9f; }, 2.0},
                   {"paused", [&] { return timeScale() == 0; }, 2.0},
                   {"wave-complete sound", [&] { return Playing(soundSource()) == "wave_complete"; }, 2.0},
                   {"drawn-on-top camera hidden", [&] { return !onTopCamera().activeSelf(); }, 2.0}},
@@ -78,6 +80,7 @@ TEST_F(WavePopupsTest, AWonWaveOpensItsPopupAfter2sAndPausesTheGame) {
   const double paused = runner().time().time;
   runner().Advance(3);
   EXPECT_EQ(runner().time().time, paused) << "nothing moves while the popup is up";
+  EXPECT_EQ(waveComplete().transform().Find("Panel")->localScale(), vec3(1)) << "but its entrance plays in real time";
 }
 
 TEST_F(WavePopupsTest, TheLevelsLastWaveOpensTheLevelCompletePopupAfter2sAndPauses) {
