@@ -35,12 +35,13 @@ namespace {
 
 using game::ResourceType;
 
-constexpr float kLootReach = 12;      // [m] loot this close is worth a detour
-constexpr double kAvoidFor = 20;      // [s] a target the bot could not reach is left alone
-constexpr double kTaskTimeout = 40;   // [s] no task runs longer
-constexpr int32_t kCollectFrom = 4;   // products on a pile worth the walk
-constexpr float kStepOut = 3;         // [m] out of a pile to walk in again
-constexpr int32_t kReportEvery = 10;  // products collected between two milestone lines
+constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;    // [s] no task runs longer
+constexpr int32_t kCollectFrom = 4;    // products on a pile worth the walk
+constexpr float kStepOut = 3;          // [m] out of a pile to walk in again
+constexpr int32_t kReportEvery = 10;   // products collected between two milestone lines
+constexpr double kReadPopupFor = 1.0;  // [s] of real time a popup is looked at before its button
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -164,16 +165,67 @@ bool Bot::TapTurretCard(Engine& engine) {
     if (gun || !pick) pick = button;
     if (gun) break;
   }
-  if (!pick) return false;
-  auto* rect = pick->gameObject().GetComponent<ui::RectTransform>();
-  const ui::Canvas* canvas = pick->gameObject().GetComponentInParent<ui::Canvas>();
+  return pick && TapButton(engine, *pick);
+}
+
+bool Bot::TapButton(Engine& engine, const ui::Button& button) {
+  auto* rect = button.gameObject().GetComponent<ui::RectTransform>();
+  const ui::Canvas* canvas = button.gameObject().GetComponentInParent<ui::Canvas>();
   if (!rect || !canvas) return false;
   const auto corners = rect->GetCanvasCorners();
   const vec2 screen = vec2(render::GetScreen(engine).size);
   const vec2 at = (corners[0] + corners[2]) * 0.5f * canvas->ScaleFactor(screen);
-  LogDebug("autoplay: tap {} at {} {}", pick->gameObject().name(), at.x, at.y);
+  LogDebug("autoplay: tap {} at {} {}", button.gameObject().name(), at.x, at.y);
   finger_->Tap(at);
   return true;
+}
+
+bool Bot::TapPopupButton(Engine& engine) {
+  game::GUIController& gui = game::GUIController::Get();
+  GameObject* open = nullptr;
+  for (const Ref<GameObject>& popup : {gui.waveCompletePopup, gui.waveFailedPopup, gui.levelCompletePopup}) {
+    if (GameObject* o = popup.get(); o && o->activeInHierarchy()) open = o;
+  }
+  if (!open) {
+    popup_.Reset();
+    return false;
+  }
+  const double now = engine.time().unscaledTime;
+  if (popup_.get() != open) {
+    popup_ = *open;
+    popupSeenAt_ = now;
+    finger_->Lift();
+  }
+  // A tap is a press, then a release a frame later: the release is the click.
+  if (finger_->tapping()) {
+    finger_->Lift();
+    return true;
+  }
+  if (now - popupSeenAt_ < kReadPopupFor) return true;
+  for (ui::Button* button : open->GetComponentsInChildren<ui::Button>()) {
+    if (!button->interactable() || !button->isActiveAndEnabled()) continue;
+    const auto* label = button->gameObject().GetComponentInChildren<ui::Text>();
+    milestones_.Note(engine.time().time, Spoken(open->name()) + ": tap \"" + (label ? label->text() : "") + "\"");
+    TapButton(engine, *button);
+    break;
+  }
+  return true;
+}
+
+void Bot::NoteLevel(Engine& engine) {
+  const int index = engine.scene().buildIndex();
+  if (levelIndex_ == index) return;
+  const bool first = levelIndex_ < 0;
+  levelIndex_ = index;
+  if (first) return;
+  task_ = {};
+  walker_->Stop();
+  levels_.clear();
+  avoid_.clear();
+  collected_.clear();
+  fedOnce_.clear();
+  levelSeen_ = false;
+  milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started");
 }
 
 std::vector<Bot::Works> Bot::BuiltWorks() const {
@@ -452,9 +504,11 @@ void Bot::Step(Engine& engine) {
     finger_->Lift();
     return;
   }
+  NoteLevel(engine);
   NoteLevels(engine.time().time);
-  // An open turret panel asks for a choice; otherwise hands off while the player is frozen
-  // (a camera flight, a popup).
+  // An open popup or turret panel asks for a tap; otherwise hands off while the player is
+  // frozen (a camera flight, a popup on its way).
+  if (TapPopupButton(engine)) return;
   if (TapTurretCard(engine)) return;
   if (!g->playerController->enabled()) {
     finger_->Lift();

@@ -6,7 +6,9 @@
 // balance or the progress record and never reads the save store.
 //
 // Its plan, goal by goal: the campfire, the firework, the firework's refill, a gun tower on the
-// first turret slot, then whatever else can be built or upgraded. For each goal it works out
+// first turret slot, then whatever else can be built or upgraded. A popup that ends a wave is
+// read for a moment and closed with its button; after a level's last wave that button leads on
+// to the next level, where the plan starts again. For each goal it works out
 // what is missing, gathers it (chopping, mining, opening chests, picking up loot), then walks
 // into the zone and stands still until it is paid. Products come from the production
 // buildings it has built: it keeps their stock filled with what they take, and walks into
@@ -33,6 +35,9 @@ class GameObject;
 
 namespace eh {
 class Scene;
+}
+namespace eh::ui {
+class Button;
 }
 namespace eh::game {
 class Building;
@@ -80,6 +85,12 @@ class Bot {
   Task Choose(Engine& engine);
   bool Run(Engine& engine, Task& task);  // false once the task is over
   bool TapTurretCard(Engine& engine);
+  // An open popup that ends a wave: after a moment to read it, its button is tapped. True while
+  // one is open.
+  bool TapPopupButton(Engine& engine);
+  bool TapButton(Engine& engine, const ui::Button& button);
+  // A new level: what the bot knew of the last one is forgotten.
+  void NoteLevel(Engine& engine);
   void Avoid(const Ref<GameObject>& target, double now);
   bool Avoided(const GameObject& target, double now) const;
 
@@ -94,6 +105,9 @@ class Bot {
   bool levelSeen_ = false;
   std::map<std::string, int32_t> collected_;  // building key -> products collected so far
   std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
+  int levelIndex_ = -1;                       // build index of the level being played
+  Ref<GameObject> popup_;                     // the open popup as last seen
+  double popupSeenAt_ = 0;                    // [s] real time it was first seen
 };
 
 }  // namespace eh::app::autoplay

@@ -21,6 +21,8 @@ class Finger {
   void Tap(vec2 position);
 
   bool pushing() const { return down_ && !tapping_; }
+  // A tap is pressed and waits for its release.
+  bool tapping() const { return down_ && tapping_; }
 
  private:
   static constexpr input::PointerId kPointer = 7;

@@ -5,8 +5,8 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/ambience/game_audio_manager.h"
-#include "game/ambience/music_manager.h"
 #include "game/ambience/light_controller.h"
+#include "game/ambience/music_manager.h"
 #include "game/core/game_data.h"
 #include "game/core/loading_scene.h"
 #include "game/core/player_data.h"
@@ -21,7 +21,6 @@
 #include "game/player/player_canvas.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement.h"
-#include "game/ui/gui_controller.h"
 #include "game/ui/joystick_display.h"
 #include "game/ui/resource_block.h"
 #include "game/ui/turret_panel.h"
@@ -40,13 +39,6 @@ void BindCore(ComponentRegistry& r) {
   });
 
   r.Register<game::SavingManager>("SavingManager");
-
-  using game::GUIController;
-  auto& gui = r.Register<GUIController>("GUIController");
-  gui.Add("resourcesBlock", &GUIController::resourcesBlock);
-  gui.Add("turretPanel", &GUIController::turretPanel);
-  r.RegisterAction("GUIController.CheatResources", &GUIController::CheatResources);
-  r.RegisterAction("GUIController.CloseTurretPanel", &GUIController::CloseTurretPanel);
 
   using game::JoystickDisplay;
   auto& jd = r.Register<JoystickDisplay>("JoystickDisplay");

@@ -28,6 +28,7 @@
 #include "game/defence/zombie_spawn_points.h"
 #include "game/economy/building.h"
 #include "game/player/camera_movement.h"
+#include "game/ui/wave_progress_bar.h"
 
 namespace eh::content {
 namespace {

@@ -12,6 +12,7 @@
 #include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/player/player_controller.h"
+#include "game/ui/gui_controller.h"
 
 namespace eh::game {
 namespace {
@@ -66,8 +67,7 @@ void LaunchArea::LaunchWave() {
   isPlayerInside = false;
   if (Building* firework = building.get()) firework->Upgrade();
   if (GameObject* m = model.get()) m->SetActive(false);
-  // The new-wave popup (ShowNewWavePopup of the HUD) opens here with the popups; it starts the
-  // wave 6 s after the launch.
+  GUIController::Get().ShowNewWavePopup();  // it starts the wave 6 s after the launch
 }
 
 void LaunchArea::ResetProgress() {

@@ -25,6 +25,9 @@
 #include "game/player/camera_movement.h"
 #include "game/player/player_controller.h"
 #include "game/player/player_movement.h"
+#include "game/ui/gui_controller.h"
+#include "game/ui/wave_progress_bar.h"
+#include "game/ui/wave_progress_block.h"
 
 namespace eh::game {
 namespace {
@@ -49,9 +52,11 @@ int32_t WaveController::CurrentWaveIndex() const {
 }
 
 void WaveController::InitProgressBar(int32_t _currentWave) {
-  // The bar's blocks are built here from WaveCount() and the wave index clamped to the last
-  // wave (a level whose last wave is won and not yet left has no block past it), once the wave
-  // bar exists.
+  // The wave index is clamped to the last wave: a level whose last wave is won and not yet left
+  // has no block past it.
+  if (WaveProgressBar* bar = waveProgressBar.get()) {
+    bar->InitProgressBar(WaveCount(), std::clamp(_currentWave, 0, std::max(WaveCount() - 1, 0)));
+  }
   const PlayerData& data = PlayerData::Get();
   const auto firework = data.buildingLevels.find(kFireworkKey);
   const bool fireworkBuilt = firework != data.buildingLevels.end() && firework->second != 0;
@@ -61,7 +66,7 @@ void WaveController::InitProgressBar(int32_t _currentWave) {
 void WaveController::ShowProgressBar() { ProgressSetActive(true); }
 
 void WaveController::ProgressSetActive(bool _isActive) {
-  if (GameObject* bar = waveProgressBar.get()) bar->SetActive(_isActive);
+  if (WaveProgressBar* bar = waveProgressBar.get()) bar->gameObject().SetActive(_isActive);
 }
 
 // ------------------------------------------------------------------------------ a wave's life
@@ -90,12 +95,12 @@ void WaveController::StartWave() {
   PlayerController* player = registry.playerController.get();
   if (player) player->ToggleShootingArea(true);
   zombiesAmount = currentWaveData ? currentWaveData->zombiesAmount : 0;
-  // The wave bar's current block is reset here (SetProgress(0)) with the wave bar.
+  if (WaveProgressBlock* block = CurrentBlock()) block->SetProgress(0);
   zombiesSpawned = 0;
-  // The new-wave popup closes here (HideNewWavePopup of the HUD) with the popups.
+  GUIController::Get().HideNewWavePopup();
   isWorking = true;
   zombiesLeft = zombiesAmount;
-  // The current block's red background shows here (WaveStarted) with the wave bar.
+  if (WaveProgressBlock* block = CurrentBlock()) block->WaveStarted();
   if (Campfire* campfire = registry.campfire.get()) campfire->ScaleProgress(true);
   if (CameraMovement* camera = cameraMovement.get()) camera->AttackPosition();
   ShowWaypoints(true);
@@ -204,16 +209,22 @@ void WaveController::ShowHideCanvases(bool _state) {
 
 void WaveController::ZombieDied() {
   zombiesLeft -= 1;
-  // The wave bar fills here (UpdateProgress(1 - zombiesLeft / zombiesAmount)) with the wave bar.
+  if (WaveProgressBar* bar = waveProgressBar.get(); bar && zombiesAmount > 0) {
+    bar->UpdateProgress(1.0f - static_cast<float>(zombiesLeft) / static_cast<float>(zombiesAmount));
+  }
   if (zombiesLeft <= 0) StopWave();
 }
 
 void WaveController::StopWave() {
   if (!isWorking) return;
   ShowWaypoints(false);
-  // The wave-complete popup (or, after the level's last wave, the level-complete popup) is
-  // started here with the popups: the last wave is the one where waveNumber + 1 reaches
-  // WaveCount(), before WaveComplete below raises waveNumber.
+  // The last wave is the one where waveNumber + 1 reaches the count, before WaveComplete below
+  // raises waveNumber.
+  if (PlayerData::Get().waveNumber + 1 < WaveCount()) {
+    GUIController::Get().ShowWaveCompletePopup();
+  } else {
+    GUIController::Get().ShowLevelCompletePopup();
+  }
   GameData& registry = GameData::Get();
   if (PlayerController* player = registry.playerController.get()) player->ToggleShootingArea(false);
   isWorking = false;
@@ -247,14 +258,18 @@ void WaveController::Fail(bool playerDied) {
   ShowWaypoints(false);
   AnalyticsManager::Get().WaveFailed(playerDied);
   if (!playerDied) PlayerData::Get().CampireHealthChanged();
-  // The wave-failed popup (ShowWaveFailedPopup(playerDied) of the HUD) opens here with the popups.
+  GUIController::Get().ShowWaveFailedPopup(playerDied);
   isWorking = false;
   startingSoon = false;
 }
 
-void WaveController::ClearWorld([[maybe_unused]] bool _isFailed) {
+void WaveController::ClearWorld(bool _isFailed) {
   zombiesLeft = zombiesAmount;
-  // The wave bar's current block is reset (_isFailed) or shown complete here with the wave bar.
+  if (_isFailed) {
+    if (WaveProgressBlock* block = CurrentBlock()) block->SetProgress(0);
+  } else if (WaveProgressBar* bar = waveProgressBar.get()) {
+    bar->UpdateProgress(1);
+  }
   ShowHideCanvases(true);
   if (GameObject* wrapper = zombiesWrapper.get()) scene().DestroyChildren(wrapper->transform());
   // The tutorial zombie is placed in the level, not spawned: it waits for the wave to be played again.
@@ -278,9 +293,8 @@ void WaveController::RespawnPlayer() {
 
 // ----------------------------------------------------------------------------------- chests
 
-void WaveController::SpawnChest([[maybe_unused]] bool _loadedChest) {
-  // Unless _loadedChest, the wave bar slides on to the next wave here (MoveToNextWave) with the
-  // wave bar.
+void WaveController::SpawnChest(bool _loadedChest) {
+  if (WaveProgressBar* bar = waveProgressBar.get(); bar && !_loadedChest) bar->MoveToNextWave(WaveCount());
   const GameData& registry = GameData::Get();
   if (!registry.ChestPrefab) {
     LogError("a wave chest is due, but GameData has no ChestPrefab");
@@ -299,7 +313,12 @@ void WaveController::SpawnChest([[maybe_unused]] bool _loadedChest) {
 void WaveController::ChestOpened() {
   PlayerData& data = PlayerData::Get();
   data.AddChestReward(-data.waveChestReward);
-  // The wave bar's chest marker shows open here (ChestOpened of the bar) with the wave bar.
+  if (WaveProgressBar* bar = waveProgressBar.get()) bar->ChestOpened();
+}
+
+WaveProgressBlock* WaveController::CurrentBlock() const {
+  WaveProgressBar* bar = waveProgressBar.get();
+  return bar ? bar->currentBlock.get() : nullptr;
 }
 
 void WaveController::ShowWaypoints(bool shown) {

@@ -35,11 +35,13 @@ class Collider;
 namespace eh::game {
 
 class CameraMovement;
+class WaveProgressBar;
+class WaveProgressBlock;
 
 class WaveController : public Component {
  public:
   // --- authored
-  Ref<GameObject> waveProgressBar;  // the HUD's wave bar, shown once there is a wave to show
+  Ref<WaveProgressBar> waveProgressBar;  // the HUD's wave bar, shown once there is a wave to show
   std::vector<std::shared_ptr<const WaveData>> waveDataByLevel;  // the level's waves in order
   std::vector<int32_t> rewardByLevel;  // gold of the chest after each wave, by wave index [Limit: >= 0]
   Ref<GameObject> spawnPoints;         // its children are the spawn points (they travel with the player)
@@ -118,6 +120,8 @@ class WaveController : public Component {
   void Fail(bool playerDied);
   void RespawnPlayer();
   void ShowWaypoints(bool shown);
+  // The wave bar's block of the current wave, if the level has a bar.
+  WaveProgressBlock* CurrentBlock() const;
 
   std::vector<Collider*> blockers_;  // kept between spawn attempts to save allocations
 };

@@ -79,7 +79,9 @@ void RunLevelStartUp(PlayerData& data) {
     music->gameObject().SetActive(data.music);
     if (data.music) music->NormalMusic();
   }
-  // 13. The tutorial starts here, with the tutorial.
+  // 13. The joystick hint shows while the tutorial is at its first step; the tutorial starts
+  // here, with the tutorial.
+  GUIController::Get().ShowHideJoystickTutorial(data.currentTutorialStep <= 0);
 }
 
 void BuildingSlotsInit() {

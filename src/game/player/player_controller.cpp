@@ -23,6 +23,7 @@
 #include "game/player/player_animation_controller.h"
 #include "game/player/player_audio_manager.h"
 #include "game/player/player_movement.h"
+#include "game/ui/gui_controller.h"
 #include "game/ui/health_progress_bar.h"
 
 namespace eh::game {
@@ -186,6 +187,7 @@ void PlayerController::GetDamage(float _damage) {
     tween::ShakeRotation(camera->transform(), kHitShakeDuration, kHitShakeStrength, kHitShakeVibrato,
                          kHitShakeRandomness, true, tween::ShakeRandomness::Full);
   }
+  GUIController::Get().GetDamage();
   health -= _damage;
   if (PlayerAudioManager* audio = audioManager.get()) audio->GetDamage();
   haptics::HapticPreset preset = haptics::HapticPreset::MediumImpact;

@@ -138,6 +138,9 @@ struct DefenceFixture : GatheringFixture {
     WriteTemplate("test/boss", TestZombie("Boss", 30, 0));
     WriteTemplate("test/bar", TestZombieBar());
     WriteTemplate("test/wave_chest", TestWaveChest());
+    WriteTemplate("test/wave_block", R"({"name": "Block", "components": [{"type": "RectTransform"},
+        {"type": "WaveProgressBlock", "blockTransform": ".", "orangeProgress": "./Orange"}],
+      "children": [{"name": "Orange", "components": [{"type": "RectTransform"}]}]})");
     dir().Write("data/animators/test_zombie.json", TestZombieAnimator());
     dir().Write("data/waves/test/wave_a.json", R"({"zombiesList": ["test/zombie"], "zombiesAmount": 2})");
     dir().Write("data/waves/test/wave_b.json",
@@ -173,7 +176,8 @@ struct DefenceFixture : GatheringFixture {
       {"name": "Zombies"},
       {"name": "ChestSpot", "position": [3, 0, -3]},
       {"name": "Markers", "active": false},
-      {"name": "WaveBar", "active": false},
+      {"name": "WaveBar", "active": false, "components": [{"type": "RectTransform"},
+        {"type": "WaveProgressBar", "progressBlockPrefab": "test/wave_block", "blocksWrapper": "."}]},
       {"name": "Tutorial", "active": )" +
                               std::string(options.tutorial ? "true" : "false") + R"(},
       {"name": "TutorialZombie", "template": "test/zombie", "active": false, "position": [6, 0, 6], "components": [

@@ -18,7 +18,8 @@ std::string Hud() {
                      {"name": "Amount", "components": [{"type": "RectTransform"}, {"type": "Text"}]}]})";
   }
   return R"({"name": "HUD", "components": [{"type": "Canvas"}, {"type": "GUIController", "resourcesBlock": "./Balance"}],
-    "children": [{"name": "Balance", "children": [)" + entries + "]}]}";
+    "children": [{"name": "Balance", "children": [)" +
+         entries + "]}]}";
 }
 
 struct BalanceBlockTest : ::testing::Test, test::LevelFixture {
@@ -55,6 +56,38 @@ TEST_F(BalanceBlockTest, OnlyResourcesThePlayerHoldsAreShown) {
   GUIController::guiController->CheatResources();
   for (int i = 0; i < kResourceTypeCount; ++i) EXPECT_TRUE(Entry(ResourceAt(i)).activeSelf());
   EXPECT_EQ(Shown(ResourceType::INGOT), "100");
+}
+
+// An entry whose amount label stretches across it is as wide as its margins and the amount.
+TEST_F(BalanceBlockTest, AnEntryFitsItsAmount) {
+  WriteLevel(1, test::SmallLevel("", R"({"name": "HUD", "components": [{"type": "Canvas"},
+      {"type": "GUIController", "resourcesBlock": "./Balance"}],
+    "children": [{"name": "Balance", "children": [{"name": "Gold", "components": [
+      {"type": "RectTransform", "anchorMin": [0, 1], "anchorMax": [0, 1], "pivot": [0, 1], "sizeDelta": [250, 84]},
+      {"type": "ResourceBlock", "icon": "./Icon", "amount": "./Amount"}],
+      "children": [{"name": "Icon", "components": [{"type": "RectTransform"}]},
+                   {"name": "Amount", "components": [
+                     {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "offsetMin": [92, 0],
+                      "offsetMax": [-16, 0]},
+                     {"type": "Text", "fontSize": 46, "bold": true}]}]}]}]})"));
+  Start(1);
+  ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
+  GameObject& gold = *scene().Find("HUD/Balance/Gold");
+  auto* box = gold.GetComponent<ui::RectTransform>();
+  ui::Text& amount = *gold.GetComponent<ResourceBlock>()->amount;
+  float last = 0;
+  for (int32_t value : {6, 250, 12345}) {
+    SCOPED_TRACE(value);
+    data().BalanceChanged(ResourceType::GOLD, value - data().resourcesBalance[0]);
+    const float text = amount.PreferredSize().x;
+    ASSERT_GT(text, 0) << "the font is loaded";
+    EXPECT_FLOAT_EQ(box->sizeDelta().x, 92 + 16 + text);
+    EXPECT_EQ(box->sizeDelta().y, 84) << "the height stays";
+    EXPECT_GT(box->sizeDelta().x, last) << "more digits, a wider entry";
+    last = box->sizeDelta().x;
+    const ui::Rect label = amount.gameObject().GetComponent<ui::RectTransform>()->rect();
+    EXPECT_NEAR(label.width(), text, 1e-3) << "the amount has exactly the room it needs";
+  }
 }
 
 }  // namespace
