@@ -352,6 +352,14 @@ Bot::Task Bot::Choose(Engine& engine) {
       }
       if (made) continue;
       if (type == ResourceType::GOLD) {
+        // Coins left lying by a chest (they come out after the kick, as the bot walks off) are
+        // gold already found: fetched before looking for another chest.
+        for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
+          if (item->target || item->resourceType != ResourceType::GOLD || Avoided(item->gameObject(), now)) continue;
+          const float d = Flat(item->transform().position(), me);
+          if (d < nearestSource) nearestSource = d, source = &item->gameObject();
+        }
+        if (source) return task(Kind::PickLoot, *source, "fetch coins");
         for (game::Chest* chest : Active<game::Chest>(scene)) {
           if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
           const float d = Flat(chest->transform().position(), me);
