@@ -11,10 +11,7 @@
 namespace eh::game {
 namespace {
 
-int32_t WaveNumber() {
-  const PlayerData* data = PlayerData::playerData.get();
-  return data ? data->waveNumber : 0;
-}
+int32_t WaveNumber() { return PlayerData::Get().waveNumber; }
 
 std::string SlotIdOf(const Building& building) {
   const Transform* parent = building.transform().parent();
@@ -75,9 +72,8 @@ void AnalyticsManager::Report(std::string_view name, analytics::Properties param
       if (save::Loaded<int32_t> saved = store->Load<int32_t>(SavingManager::kCurrentScene)) levelNumber = *saved;
     }
     int32_t campfireLevel = 0;
-    if (const PlayerData* data = PlayerData::playerData.get()) {
-      if (auto it = data->buildingLevels.find("Campfire"); it != data->buildingLevels.end()) campfireLevel = it->second;
-    }
+    const save::IntMap& levels = PlayerData::Get().buildingLevels;
+    if (auto it = levels.find("Campfire"); it != levels.end()) campfireLevel = it->second;
     parameters.emplace_back("level_number", levelNumber);
     parameters.emplace_back("campfire_level", campfireLevel);
   }

@@ -13,18 +13,13 @@
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
 #include "game/economy/building_area_resource_item.h"
+#include "game/economy/delivery_feel.h"
 #include "game/economy/resource_item_small.h"
 #include "game/player/player_controller.h"
 
 namespace eh::game {
 namespace {
-constexpr float kOccupiedScale = 1.2f;      // the model while the player stands in the zone
-constexpr float kScaleDuration = 0.1f;      // [s] to and from kOccupiedScale
-constexpr float kLandingPunch = 0.05f;      // on every axis
-constexpr float kLandingPunchTime = 0.05f;  // [s]
-constexpr float kSoundTail = 0.15f;         // [s] the sound plays on after the last launch
-constexpr double kAnimatorDelay = 0.15;     // [s] after the exit
-constexpr float kLaunchHeight = 1.5f;       // [m] above the player's feet
+constexpr double kAnimatorDelay = 0.15;  // [s] after the exit
 
 // Detaches and destroys the labels of an earlier Init: destruction waits for the end of the
 // frame, and the new label of position i must be child i at once.
@@ -45,10 +40,7 @@ void DeliveryZone::FixedUpdate() {
     owedNothing_ = false;
     Complete();
   }
-  audio::AudioSource* sound = audioSource.get();
-  if (!sound || !sound->isPlaying()) return;
-  timeToStopSound -= time().fixedDeltaTime;
-  if (CountdownOver(timeToStopSound)) sound->Stop();
+  DeliveryFeel::CountDownSound(audioSource.get(), timeToStopSound, time().fixedDeltaTime);
 }
 
 void DeliveryZone::OnTriggerEnter(Collider& other) {
@@ -57,30 +49,16 @@ void DeliveryZone::OnTriggerEnter(Collider& other) {
     playerController = object.GetComponentInParent<PlayerController>();
     isPlayerInside = true;
     if (anim::Animator* a = animator.get()) a->SetEnabled(false);
-    if (GameObject* m = model.get()) {
-      m->transform().SetLocalScale(1);
-      modelScale_.Kill();
-      modelScale_ = tween::Scale(m->transform(), kOccupiedScale, kScaleDuration);
-    }
+    feel_.PlayerEntered(model.get());
     StartRoutine(TakeResources());
   }
-  if (object.CompareTag("ResourceItemSmall")) {
-    if (auto* item = object.GetComponentInParent<ResourceItemSmall>()) {
-      ResourceLoaded(item->type, item->value);
-      // Out of the world at once, so no other volume counts it too.
-      item->gameObject().SetActive(false);
-      scene().Destroy(item->gameObject());
-    }
-  }
+  if (ResourceItemSmall* item = DeliveryFeel::TakeLanding(other)) ResourceLoaded(item->type, item->value);
 }
 
 void DeliveryZone::OnTriggerExit(Collider& other) {
   if (!other.gameObject().CompareTag("Player") || !isPlayerInside) return;
   isPlayerInside = false;
-  if (GameObject* m = model.get()) {
-    modelScale_.Kill();
-    modelScale_ = tween::Scale(m->transform(), 1.0f, kScaleDuration);
-  }
+  feel_.PlayerLeft(model.get());
   if (rules_.exitStopsSound) {
     if (audio::AudioSource* sound = audioSource.get()) sound->Stop();
   }
@@ -126,35 +104,11 @@ Routine DeliveryZone::TakeResources() {
 }
 
 void DeliveryZone::Launch(size_t index, ResourceType type) {
-  PlayerData& data = PlayerData::Get();
-  const GameData& registry = GameData::Get();
-  const auto slot = static_cast<size_t>(Index(type));
-  const PrefabRef prefab =
-      slot < registry.resourcesSmallItemPrefabs.size() ? registry.resourcesSmallItemPrefabs[slot] : nullptr;
-  if (!prefab) {
-    if (!warnedNoItem_)
-      LogError("zone '{}': no small item for {}; nothing is taken", gameObject().name(), NameOf(type));
-    warnedNoItem_ = true;
-    return;
-  }
-  timeToStopSound = kSoundTail;
-  if (audio::AudioSource* sound = audioSource.get(); sound && !sound->isPlaying() && data.sound) sound->Play();
-
-  const PlayerController* origin = registry.playerController ? registry.playerController.get() : playerController.get();
-  const vec3 from = (origin ? origin->transform().position() : transform().position()) + kUp * kLaunchHeight;
-  GameObject& copy = scene().Instantiate(*prefab, from, quat(1, 0, 0, 0));
-  auto* item = copy.GetComponent<ResourceItemSmall>();
-  if (!item) {
-    scene().Destroy(copy);
-    if (!warnedNoItem_)
-      LogError("zone '{}': the small item for {} has no ResourceItemSmall", gameObject().name(), NameOf(type));
-    warnedNoItem_ = true;
-    return;
-  }
-  item->Init(transform());
+  ResourceItemSmall* item = feel_.Launch(*this, type, transform(), audioSource.get(), timeToStopSound);
+  if (!item) return;
   const int32_t value = item->value;
   resourceLeft[index] -= value;
-  data.BalanceChanged(type, -value);
+  PlayerData::Get().BalanceChanged(type, -value);
   RecordPayment(static_cast<int32_t>(Price().types.size()), static_cast<int32_t>(index), value);
 }
 
@@ -162,16 +116,8 @@ void DeliveryZone::ResourceLoaded(ResourceType _type, int32_t _amount) {
   const PriceList price = Price();
   const auto at = std::find(price.types.begin(), price.types.end(), _type);
   if (at == price.types.end()) return;
-  if (GameObject* m = model.get()) {
-    Transform& t = m->transform();
-    // A punch ends on the scale it began from: one that begins during the shrink after the
-    // exit would leave the model enlarged, so a landing after the exit starts from 1 too.
-    if (rules_.landingResetsScale || !isPlayerInside) {
-      modelScale_.Kill();
-      tween::Scale(t, 1.0f, 0);
-    }
-    tween::PunchScale(t, vec3(kLandingPunch), kLandingPunchTime, 1, 1);
-  }
+  // A landing after the exit starts from 1 too, or it would leave the model enlarged.
+  feel_.Landed(model.get(), rules_.landingResetsScale || !isPlayerInside);
   UpdateResourceItem(static_cast<int32_t>(at - price.types.begin()), _type, _amount);
   CheckResources();
   HapticPulse(engine(), haptics::HapticPreset::Selection);

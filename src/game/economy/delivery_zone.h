@@ -22,6 +22,7 @@
 #include "engine/save/store.h"
 #include "engine/tween/tween.h"
 #include "game/core/enums.h"
+#include "game/economy/delivery_feel.h"
 
 namespace eh::anim {
 class Animator;
@@ -96,8 +97,7 @@ class DeliveryZone : public Component {
   void Launch(size_t index, ResourceType type);
 
   const Rules& rules_;
-  tween::Tween modelScale_;  // the entry or exit scale of the model
-  bool warnedNoItem_ = false;
+  DeliveryFeel feel_;
   bool owedNothing_ = false;  // Init found the price paid: complete once in play
 };
 

@@ -40,7 +40,7 @@ void Factory::FixedUpdate() {
       const float seconds = BurnSpeed();
       currentLogProgress -= seconds > 0 ? time().fixedDeltaTime / seconds : 1.0f;
       if (CountdownOver(currentLogProgress)) {
-        if (const Building* b = building.get()) PlayerData::playerData->ResourceProduced(b->buildingTitle, 1);
+        if (const Building* b = building.get()) PlayerData::Get().ResourceProduced(b->buildingTitle, 1);
         if (ResultProducts* pile = resultStorage.get()) pile->AddResource();
         currentLogProgress = 0;
         Refill();
@@ -102,11 +102,9 @@ void Factory::StartMachine() {
 Routine Factory::PlayParticles() {
   co_await Wait(BurnSpeed() * kEffectShare);
   if (render::ParticleSystem* effect = particles.get()) effect->Play();
-  const PlayerData* data = PlayerData::playerData.get();
-  const GameData* registry = GameData::gameData.get();
-  const PlayerController* player = registry ? registry->playerController.get() : nullptr;
+  const PlayerController* player = GameData::Get().playerController.get();
   audio::AudioSource* sound = audioSource.get();
-  if (sound && data && data->sound && player &&
+  if (sound && PlayerData::Get().sound && player &&
       glm::distance(player->transform().position(), transform().position()) < kSoundReach) {
     sound->Play();
   }

@@ -50,10 +50,10 @@ void ResultProducts::RestoreFromSave() {
   }
   currentAmount = 0;
   const Building* b = building.get();
-  const PlayerData* data = PlayerData::playerData.get();
-  if (!b || !data) return;
-  auto saved = data->buildingResourcesProduced.find(b->buildingTitle);
-  if (saved == data->buildingResourcesProduced.end()) return;
+  if (!b) return;
+  const save::IntMap& produced = PlayerData::Get().buildingResourcesProduced;
+  auto saved = produced.find(b->buildingTitle);
+  if (saved == produced.end()) return;
   for (int32_t i = 0; i < saved->second; ++i) AddResource();
 }
 
@@ -70,7 +70,7 @@ void ResultProducts::CollectAll() {
       inFlight[static_cast<size_t>(Index(item->resourceType))] += item->amount;
     }
   }
-  if (const Building* b = building.get()) PlayerData::playerData->ProducedResourceCollected(b->buildingTitle, inFlight);
+  if (const Building* b = building.get()) PlayerData::Get().ProducedResourceCollected(b->buildingTitle, inFlight);
   StartRoutine(CollectAnim(std::move(items)));
 }
 

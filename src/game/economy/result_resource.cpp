@@ -25,7 +25,7 @@ Routine ResultResource::CollectAndDie() {
 void ResultResource::Arrive() {
   if (arrived_) return;
   arrived_ = true;
-  if (PlayerData* data = PlayerData::playerData.get()) data->ProducedResourceArrived(resourceType, amount);
+  PlayerData::Get().ProducedResourceArrived(resourceType, amount);
   scene().Destroy(gameObject());
 }
 

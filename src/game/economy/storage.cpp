@@ -12,67 +12,41 @@
 #include "game/defence/campfire.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area_resource_item.h"
+#include "game/economy/delivery_feel.h"
 #include "game/economy/resource_item_small.h"
 #include "game/player/player_controller.h"
 
 namespace eh::game {
 namespace {
-constexpr float kOccupiedScale = 1.2f;      // the model while the player stands in it
-constexpr float kScaleDuration = 0.1f;      // [s] to and from kOccupiedScale
-constexpr float kLandingPunch = 0.05f;      // on every axis
-constexpr float kLandingPunchTime = 0.05f;  // [s]
-constexpr float kSoundTail = 0.15f;         // [s] the sound plays on after the last launch
-constexpr double kStepWait = 0.1;           // [s] between delivery steps
-constexpr float kLaunchHeight = 1.5f;       // [m] above the player's feet
+constexpr double kStepWait = 0.1;  // [s] between delivery steps
 constexpr const char* kCampfireKey = "Campfire";
 }  // namespace
 
-void Storage::FixedUpdate() {
-  audio::AudioSource* sound = audioSource.get();
-  if (!sound || !sound->isPlaying()) return;
-  timeToStopSound -= time().fixedDeltaTime;
-  if (CountdownOver(timeToStopSound)) sound->Stop();
-}
+void Storage::FixedUpdate() { DeliveryFeel::CountDownSound(audioSource.get(), timeToStopSound, time().fixedDeltaTime); }
 
 void Storage::OnTriggerEnter(Collider& other) {
   GameObject& object = other.gameObject();
   if (object.CompareTag("Player") && !isPlayerInside) {
     playerController = object.GetComponentInParent<PlayerController>();
     isPlayerInside = true;
-    if (GameObject* m = model.get()) {
-      m->transform().SetLocalScale(1);
-      modelScale_.Kill();
-      modelScale_ = tween::Scale(m->transform(), kOccupiedScale, kScaleDuration);
-    }
+    feel_.PlayerEntered(model.get());
     StartRoutine(TakeResources());
   }
-  if (object.CompareTag("ResourceItemSmall")) {
-    if (auto* item = object.GetComponentInParent<ResourceItemSmall>()) {
-      ResourceLoaded(item->type, item->value);
-      // Out of the world at once, so no other volume counts it too.
-      item->gameObject().SetActive(false);
-      scene().Destroy(item->gameObject());
-    }
-  }
+  if (ResourceItemSmall* item = DeliveryFeel::TakeLanding(other)) ResourceLoaded(item->type, item->value);
 }
 
 void Storage::OnTriggerExit(Collider& other) {
   if (!other.gameObject().CompareTag("Player") || !isPlayerInside) return;
   isPlayerInside = false;
-  if (GameObject* m = model.get()) {
-    modelScale_.Kill();
-    modelScale_ = tween::Scale(m->transform(), 1.0f, kScaleDuration);
-  }
+  feel_.PlayerLeft(model.get());
   StopAllRoutines();
 }
 
 void Storage::Init() {
   Empty();
-  const Building* b = building.get();
-  const PlayerData* data = PlayerData::playerData.get();
-  if (b && data) {
-    if (auto saved = data->buildingStorageLoad.find(b->buildingTitle); saved != data->buildingStorageLoad.end())
-      currentAmount = saved->second;
+  if (const Building* b = building.get()) {
+    const save::IntMap& loads = PlayerData::Get().buildingStorageLoad;
+    if (auto saved = loads.find(b->buildingTitle); saved != loads.end()) currentAmount = saved->second;
   }
   // Shown even without a saved stock, so the pile always matches the amount.
   RefreshStock();
@@ -107,7 +81,7 @@ void Storage::RemoveFromStock() { ShowPiece(currentAmount - 1, false); }
 void Storage::RemoveItem() {
   RemoveFromStock();
   currentAmount -= 1;
-  if (const Building* b = building.get()) PlayerData::playerData->ChangeStorageLoad(b->buildingTitle, currentAmount);
+  if (const Building* b = building.get()) PlayerData::Get().ChangeStorageLoad(b->buildingTitle, currentAmount);
   WriteLabel();
   RefreshLightBar();
 }
@@ -130,20 +104,14 @@ int32_t Storage::GetStorageCapacity() const {
 }
 
 void Storage::ResourceLoaded(ResourceType /*_type*/, int32_t /*_amount*/) {
-  if (GameObject* m = model.get()) {
-    Transform& t = m->transform();
-    modelScale_.Kill();
-    tween::Scale(t, 1.0f, 0);
-    tween::PunchScale(t, vec3(kLandingPunch), kLandingPunchTime, 1, 1);
-  }
+  feel_.Landed(model.get(), true);
   WriteLabel();
   HapticPulse(engine(), haptics::HapticPreset::Selection);
 }
 
 bool Storage::CanTake() const {
-  const PlayerData* data = PlayerData::playerData.get();
-  return currentAmount < GetStorageCapacity() && data &&
-         data->resourcesBalance[static_cast<size_t>(Index(resourceType))] > 0 && isPlayerInside;
+  return currentAmount < GetStorageCapacity() &&
+         PlayerData::Get().resourcesBalance[static_cast<size_t>(Index(resourceType))] > 0 && isPlayerInside;
 }
 
 Routine Storage::TakeResources() {
@@ -155,38 +123,15 @@ Routine Storage::TakeResources() {
 }
 
 void Storage::Launch() {
-  PlayerData& data = *PlayerData::playerData;
-  const GameData& registry = *GameData::gameData;
-  const auto slot = static_cast<size_t>(Index(resourceType));
-  const PrefabRef prefab =
-      slot < registry.resourcesSmallItemPrefabs.size() ? registry.resourcesSmallItemPrefabs[slot] : nullptr;
-  if (!prefab) {
-    if (!warnedNoItem_)
-      LogError("storage '{}': no small item for {}; nothing is taken", gameObject().name(), NameOf(resourceType));
-    warnedNoItem_ = true;
-    return;
-  }
-  timeToStopSound = kSoundTail;
-  if (audio::AudioSource* sound = audioSource.get(); sound && !sound->isPlaying() && data.sound) sound->Play();
-
-  const PlayerController* origin = registry.playerController ? registry.playerController.get() : playerController.get();
-  const vec3 from = (origin ? origin->transform().position() : transform().position()) + kUp * kLaunchHeight;
-  GameObject& copy = scene().Instantiate(*prefab, from, quat(1, 0, 0, 0));
-  auto* item = copy.GetComponent<ResourceItemSmall>();
-  if (!item) {
-    scene().Destroy(copy);
-    if (!warnedNoItem_)
-      LogError("storage '{}': the small item for {} has no ResourceItemSmall", gameObject().name(),
-               NameOf(resourceType));
-    warnedNoItem_ = true;
-    return;
-  }
   GameObject* stock = resourcesInStock.get();
-  item->Init(stock ? stock->transform() : transform());
+  ResourceItemSmall* item =
+      feel_.Launch(*this, resourceType, stock ? stock->transform() : transform(), audioSource.get(), timeToStopSound);
+  if (!item) return;
   const int32_t value = item->value;
   currentAmount += value;
   PutInStock();
   // The balance first: the stock's save writes the balance in the same commit.
+  PlayerData& data = PlayerData::Get();
   data.BalanceChanged(resourceType, -value);
   if (const Building* b = building.get()) data.ChangeStorageLoad(b->buildingTitle, currentAmount);
 }

@@ -17,6 +17,7 @@
 #include "engine/core/game_object.h"
 #include "engine/tween/tween.h"
 #include "game/core/enums.h"
+#include "game/economy/delivery_feel.h"
 
 namespace eh::audio {
 class AudioSource;
@@ -85,8 +86,7 @@ class Storage : public Component {
   void RefreshLightBar();
   void ShowPiece(int32_t index, bool shown);
 
-  tween::Tween modelScale_;  // the entry or exit scale of the model
-  bool warnedNoItem_ = false;
+  DeliveryFeel feel_;
 };
 
 }  // namespace eh::game
