@@ -5,30 +5,16 @@
 #include "content/template_library.h"
 #include "engine/core/runner.h"
 #include "engine/physics/rigidbody.h"
+#include "object_reader.h"
 #include "support/temp_dir.h"
 
 namespace eh::content {
 namespace {
 
-struct PhysicsContent : ::testing::Test {
+struct PhysicsContent : ::testing::Test, ObjectReader {
   PhysicsContent() { BindPhysics(registry); }
 
-  GameObject* Build(const std::string& text) {
-    ReadContext c("zombie.json", errors);
-    c.templates = &library;
-    c.components = &registry;
-    c.refs = &refs;
-    GameObject* o = BuildObject(runner.scene(), Json::parse(text), nullptr, c);
-    ResolveRefs(runner.scene(), refs, errors);
-    return o;
-  }
-
-  test::TempDir dir;
-  ComponentRegistry registry;
-  TemplateLibrary library{dir.str(), registry};
-  Runner runner;
-  std::vector<std::string> errors;
-  std::vector<PendingRef> refs;
+  GameObject* Build(const std::string& text) { return ObjectReader::Build(text, "zombie.json"); }
 };
 
 TEST_F(PhysicsContent, BonesAndBulletsSetTheirBodiesDetectionAndDormancy) {

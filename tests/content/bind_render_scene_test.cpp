@@ -7,38 +7,15 @@
 #include "engine/render/camera.h"
 #include "engine/render/merged_model.h"
 #include "engine/render/point_light.h"
+#include "object_reader.h"
 #include "support/temp_dir.h"
 
 namespace eh::content {
 namespace {
 
 // Objects read with the game's own bindings, as a level file would be.
-struct RenderContent : ::testing::Test {
+struct RenderContent : ::testing::Test, ObjectReader {
   RenderContent() { BindAll(registry); }
-
-  GameObject* Build(const std::string& text) {
-    errors.clear();
-    ReadContext c("level.json", errors);
-    c.templates = &library;
-    c.components = &registry;
-    c.refs = &refs;
-    GameObject* o = BuildObject(runner.scene(), Json::parse(text), nullptr, c);
-    ResolveRefs(runner.scene(), refs, errors);
-    return o;
-  }
-
-  std::string Errors() const {
-    std::string out;
-    for (const auto& e : errors) out += e + "\n";
-    return out;
-  }
-
-  test::TempDir dir;
-  ComponentRegistry registry;
-  TemplateLibrary library{dir.str(), registry};
-  Runner runner;
-  std::vector<std::string> errors;
-  std::vector<PendingRef> refs;
 };
 
 TEST_F(RenderContent, ACampfireCarriesAPointLightAndAZombieAMergedModel) {

@@ -4,11 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/options.h"
-
 #include <cstdlib>
 #include <set>
 
+#include "app/options.h"
 #include "content/icon_library.h"
 #include "engine/ui/sprite_sheet.h"
 #include "support/temp_dir.h"

@@ -7,40 +7,21 @@
 #include "content/template_library.h"
 #include "engine/core/runner.h"
 #include "engine/render/mesh_renderer.h"
+#include "object_reader.h"
 #include "support/temp_dir.h"
 
 namespace eh::content {
 namespace {
 
-struct ModelTest : ::testing::Test {
+struct ModelTest : ::testing::Test, ObjectReader {
   ModelTest() { BindAll(registry); }
 
-  GameObject* Build(const std::string& model) {
-    errors.clear();
-    ReadContext c("level.json", errors);
-    c.templates = &library;
-    c.components = &registry;
-    c.refs = &refs;
-    GameObject* o = BuildObject(runner.scene(), Json::parse(R"({"name": "Hut", "model": )" + model + "}"), nullptr, c);
-    ResolveRefs(runner.scene(), refs, errors);
-    return o;
-  }
-  std::string Errors() const {
-    std::string out;
-    for (const auto& e : errors) out += e + "\n";
-    return out;
-  }
-
-  test::TempDir dir;
-  ComponentRegistry registry;
-  TemplateLibrary library{dir.str(), registry};
-  Runner runner;
-  std::vector<std::string> errors;
-  std::vector<PendingRef> refs;
+  // An object whose "model" is `model`.
+  GameObject* BuildModel(const std::string& model) { return Build(R"({"name": "Hut", "model": )" + model + "}"); }
 };
 
 TEST_F(ModelTest, EveryShapeWithItsFieldsBuildsOneMesh) {
-  GameObject* hut = Build(R"([
+  GameObject* hut = BuildModel(R"([
     {"shape": "box", "size": [1, 2, 1], "position": [0, 1, 0], "rotation": [0, 45, 0], "scale": 2, "color": "#8b5e3c"},
     {"shape": "plane", "size": [4, 4], "color": [0.2, 0.5, 0.2, 1]},
     {"shape": "cylinder", "radius": 0.2, "height": 1.2, "segments": 6, "roughen": 0.05},
@@ -93,7 +74,7 @@ TEST_F(ModelTest, WrongTypesAndRangesNameTheField) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.model);
-    GameObject* hut = Build(c.model);
+    GameObject* hut = BuildModel(c.model);
     ASSERT_NE(hut, nullptr);
     EXPECT_NE(Errors().find(c.error), std::string::npos) << "got: " << Errors();
     EXPECT_EQ(errors.size(), 1u) << Errors();

@@ -1,9 +1,11 @@
+#include "content/object_builder.h"
+
 #include <gtest/gtest.h>
 
 #include "content/bindings/game_enums.h"
-#include "content/object_builder.h"
 #include "content/template_library.h"
 #include "engine/core/runner.h"
+#include "object_reader.h"
 #include "support/temp_dir.h"
 
 namespace eh::content {
@@ -24,7 +26,7 @@ struct Probe : Component {
 
 struct Marker : Component {};
 
-struct Fixture : ::testing::Test {
+struct Fixture : ::testing::Test, ObjectReader {
   Fixture() {
     auto& f = registry.Register<Probe>("Probe");
     f.Add("hp", &Probe::hp).AtLeast(1);
@@ -39,30 +41,6 @@ struct Fixture : ::testing::Test {
     f.Add("color", &Probe::color);
     registry.Register<Marker>("Marker");
   }
-
-  // Builds `text` as a level file would be built: paths start at the scene's roots.
-  GameObject* Build(const std::string& text) {
-    ReadContext c("level.json", errors);
-    c.templates = &library;
-    c.components = &registry;
-    c.refs = &refs;
-    GameObject* o = BuildObject(runner.scene(), Json::parse(text), nullptr, c);
-    ResolveRefs(runner.scene(), refs, errors);
-    return o;
-  }
-
-  std::string Errors() const {
-    std::string out;
-    for (const auto& e : errors) out += e + "\n";
-    return out;
-  }
-
-  test::TempDir dir;
-  ComponentRegistry registry;
-  TemplateLibrary library{dir.str(), registry};
-  Runner runner;
-  std::vector<std::string> errors;
-  std::vector<PendingRef> refs;
 };
 
 TEST_F(Fixture, BuildsObjectsFieldsAndReferences) {
@@ -210,9 +188,9 @@ TEST(TemplateNames, OnlyPlainRelativeNamesAreAllowed) {
     const char* name;
     bool safe;
   };
-  const Case cases[] = {{"loot/log", true},      {"a-b_c.d/e1", true}, {"../x", false},  {"/etc/passwd", false},
-                        {"a//b", false},         {"a/./b", false},     {"", false},      {"a/", false},
-                        {"a b", false},          {"a\\b", false},      {"a/../b", false}};
+  const Case cases[] = {{"loot/log", true}, {"a-b_c.d/e1", true}, {"../x", false},  {"/etc/passwd", false},
+                        {"a//b", false},    {"a/./b", false},     {"", false},      {"a/", false},
+                        {"a b", false},     {"a\\b", false},      {"a/../b", false}};
   for (const Case& c : cases) EXPECT_EQ(TemplateLibrary::IsSafeName(c.name), c.safe) << c.name;
 }
 
