@@ -1,5 +1,6 @@
 #include "game/level_fixture.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/options.h"
@@ -48,6 +49,22 @@ std::string DefaultSingletons(const std::string& objects) {
   if (!brings("AnalyticsManager")) out += R"(, {"name": "Analytics", "components": [{"type": "AnalyticsManager"}]})";
   if (!brings("LightController")) out += R"(, {"name": "Lighting", "components": [{"type": "LightController"}]})";
   return out;
+}
+
+void LevelFixture::ExpectLevelError(const std::string& part) const {
+  const std::vector<std::string>& errors = levelErrors();
+  const bool found = std::any_of(errors.begin(), errors.end(),
+                                 [&](const std::string& e) { return e.find(part) != std::string::npos; });
+  EXPECT_TRUE(found) << "expected \"" << part << "\" among " << errors.size() << " errors"
+                     << (errors.empty() ? "" : ", first: " + errors.front());
+}
+
+content::Json LevelFixture::ReadLevel(int n) const {
+  content::Json level;
+  std::string error;
+  const std::string path = (dir_.path() / ("levels/level" + std::to_string(n) + ".json")).string();
+  EXPECT_TRUE(content::TemplateLibrary::ReadJsonFile(path, level, error)) << error;
+  return level;
 }
 
 void LevelFixture::StartShipped() {

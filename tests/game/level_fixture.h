@@ -77,6 +77,10 @@ class LevelFixture {
   // A loading scene like the game's: a bar whose mask moves over `width` 400.
   void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
+  // Fails the test unless one of the latest level's content errors holds `part`.
+  void ExpectLevelError(const std::string& part) const;
+  // Level `n` as written in the test's content folder, for a test to break and write back.
+  content::Json ReadLevel(int n = 1) const;
 
   // Plays level 1 as shipped: copies the game's content folder (found as the game finds it)
   // into the test's folder and starts it, ending the test on any content error.

@@ -19,10 +19,7 @@ class BrokenAmbience : public test::AmbienceFixture, public ::testing::WithParam
 TEST_P(BrokenAmbience, IsReportedAtLoad) {
   WriteEconomyLevel("", GetParam().objects, GetParam().registry);
   Start(1);
-  bool found = false;
-  for (const std::string& e : levelErrors()) found |= e.find(GetParam().error) != std::string::npos;
-  EXPECT_TRUE(found) << "expected \"" << GetParam().error << "\" among " << levelErrors().size() << " errors"
-                     << (levelErrors().empty() ? "" : ", first: " + levelErrors().front());
+  ExpectLevelError(GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

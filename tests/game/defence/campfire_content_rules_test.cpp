@@ -22,10 +22,7 @@ TEST_P(BrokenCampfire, IsReportedAtLoad) {
   const BrokenCase& c = GetParam();
   WriteCampfireLevel(test::CampfireBuildingJson(c.campfire, c.edit), c.objects, c.gameData);
   Start(1);
-  bool found = false;
-  for (const std::string& e : levelErrors()) found |= e.find(c.error) != std::string::npos;
-  EXPECT_TRUE(found) << "expected \"" << c.error << "\" among " << levelErrors().size() << " errors"
-                     << (levelErrors().empty() ? "" : ", first: " + levelErrors().front());
+  ExpectLevelError(c.error);
 }
 
 content::Json& StorageOf(content::Json& b) {

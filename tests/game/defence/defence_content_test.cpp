@@ -204,17 +204,11 @@ class BrokenDefence : public test::DefenceFixture, public ::testing::WithParamIn
 
 TEST_P(BrokenDefence, IsReportedAtLoad) {
   WriteDefenceLevel();
-  content::Json level;
-  std::string error;
-  ASSERT_TRUE(content::TemplateLibrary::ReadJsonFile((dir().path() / "levels/level1.json").string(), level, error))
-      << error;
+  content::Json level = ReadLevel();
   GetParam().breakIt(*this, level);
   WriteLevel(1, level.dump());
   Start(1);
-  bool found = false;
-  for (const std::string& e : levelErrors()) found |= e.find(GetParam().error) != std::string::npos;
-  EXPECT_TRUE(found) << "expected \"" << GetParam().error << "\" among " << levelErrors().size() << " errors"
-                     << (levelErrors().empty() ? "" : ", first: " + levelErrors().front());
+  ExpectLevelError(GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -222,13 +216,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BrokenCase{"BoneAwake",
                    [](auto& f, content::Json&) {
-                     Zombie(f, R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
+                     Zombie(f,
+                            R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
                             R"({"type": "Rigidbody", "mass": 5})");
                    },
                    "its Rigidbody must start kinematic and dormant while kinematic"},
         BrokenCase{"BoneNotDormant",
                    [](auto& f, content::Json&) {
-                     Zombie(f, R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
+                     Zombie(f,
+                            R"({"type": "Rigidbody", "mass": 5, "isKinematic": true, "dormantWhileKinematic": true})",
                             R"({"type": "Rigidbody", "mass": 5, "isKinematic": true})");
                    },
                    "its Rigidbody must start kinematic and dormant while kinematic"},
@@ -248,7 +244,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "the player needs a trigger volume tagged \"Player\""},
         BrokenCase{"RewardMissing", [](auto&, content::Json& l) { Controller(l)["rewardByLevel"] = {10}; },
                    "one reward per wave"},
-        BrokenCase{"NegativeReward", [](auto&, content::Json& l) { Controller(l)["rewardByLevel"] = {10, -1}; },
+        BrokenCase{"NegativeReward",
+                   [](auto&, content::Json& l) {
+                     Controller(l)["rewardByLevel"] = {10, -1};
+                   },
                    "must be 0 or more gold"},
         BrokenCase{"OneWave",
                    [](auto&, content::Json& l) {
@@ -285,9 +284,7 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    "must not lie under zombiesWrapper"},
         BrokenCase{"TutorialZombieOfNoController",
-                   [](auto&, content::Json& l) {
-                     Root(l, "TutorialZombie")["components"][0].erase("waveController");
-                   },
+                   [](auto&, content::Json& l) { Root(l, "TutorialZombie")["components"][0].erase("waveController"); },
                    "waveController must be the level's WaveController"}),
     [](const ::testing::TestParamInfo<BrokenCase>& info) { return std::string(info.param.name); });
 

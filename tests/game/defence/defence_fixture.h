@@ -146,7 +146,7 @@ struct DefenceFixture : GatheringFixture {
     dir().Write("data/waves/test/wave_b.json",
                 R"({"zombiesList": ["test/zombie"], "zombiesAmount": 3, "bossZombie": "test/boss"})");
     WritePlayerLevel(PlayerWithReach(), kPlayerStart);
-    content::Json level = content::Json::parse(ReadLevel());
+    content::Json level = ReadLevel();
     level["physics"]["layers"] = content::Json::parse(kDefenceLayers);
     content::Json& g = level["objects"][0]["components"][2];
     g["lootResourcePrefabs"] = {"test/coin", "test/log", "test/stone", "test/ore", "test/plank", "test/ingot"};
@@ -273,10 +273,6 @@ struct DefenceFixture : GatheringFixture {
         {"type": "ParticleSystem", "playOnAwake": false, "looping": false, "duration": 0.3, "rateOverTime": 0,
          "bursts": [{"time": 0, "count": 10}]},
         {"type": "AudioSource", "clip": "firework_launch"}]})"));
-  }
-  std::string ReadLevel() {
-    std::ifstream in(dir().path() / "levels/level1.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
   }
 };
 

@@ -23,17 +23,11 @@ class BrokenEconomy : public test::EconomyFixture, public ::testing::WithParamIn
 TEST_P(BrokenEconomy, IsReportedAtLoad) {
   WriteEconomyLevel(
       SlotJson("Campfire", 0, BuildingJson("Campfire", "CAMPFIRE", R"(["WOOD"])", {"[3]", "[4]", "[0]"})));
-  content::Json level;
-  std::string error;
-  ASSERT_TRUE(content::TemplateLibrary::ReadJsonFile((dir().path() / "levels/level1.json").string(), level, error))
-      << error;
+  content::Json level = ReadLevel();
   GetParam().breakIt(*this, level);
   WriteLevel(1, level.dump());
   Start(1);
-  bool found = false;
-  for (const std::string& e : levelErrors()) found |= e.find(GetParam().error) != std::string::npos;
-  EXPECT_TRUE(found) << "expected \"" << GetParam().error << "\" among " << levelErrors().size() << " errors"
-                     << (levelErrors().empty() ? "" : ", first: " + levelErrors().front());
+  ExpectLevelError(GetParam().error);
 }
 
 void ItemTemplate(test::EconomyFixture& f, const std::string& json) { f.WriteTemplate("test/item_WOOD", json); }

@@ -24,10 +24,7 @@ TEST_P(BrokenProduction, IsReportedAtLoad) {
   if (c.breakFiles) c.breakFiles(*this);
   WriteEconomyLevel(test::SlotJson(spec.key, 0, test::StockedBuildingJson(spec)));
   Start(1);
-  bool found = false;
-  for (const std::string& e : levelErrors()) found |= e.find(c.error) != std::string::npos;
-  EXPECT_TRUE(found) << "expected \"" << c.error << "\" among " << levelErrors().size() << " errors"
-                     << (levelErrors().empty() ? "" : ", first: " + levelErrors().front());
+  ExpectLevelError(c.error);
 }
 
 INSTANTIATE_TEST_SUITE_P(

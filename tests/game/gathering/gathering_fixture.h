@@ -97,7 +97,7 @@ struct GatheringFixture : PlayerFixture {
   void StartGathering(vec3 playerAt = vec3(0, 0, -20), const std::string& extraObjects = "") {
     WriteGatheringTemplates();
     WritePlayerLevel(TestPlayerTemplate(), playerAt, extraObjects);
-    content::Json level = content::Json::parse(ReadLevel());
+    content::Json level = ReadLevel();
     level["physics"]["layers"].push_back({{"layer", 6}, {"collidesWith", {10}}});
     level["physics"]["layers"].push_back({{"layer", 10}, {"collidesWith", {6}}});
     level["objects"].push_back(content::Json::parse(R"({"name": "Floor", "layer": 10, "components": [
@@ -161,10 +161,6 @@ struct GatheringFixture : PlayerFixture {
   }
 
  private:
-  std::string ReadLevel() {
-    std::ifstream in(dir().path() / "levels/level1.json");
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   std::vector<std::string> errors_;
 };
 
