@@ -18,6 +18,7 @@ constexpr LevelRules kSubsystemRules[] = {
     CheckAmbienceLevel,
     CheckCampfireLevel,
     CheckDefenceLevel,
+    CheckTurretLevel,
 };
 
 }  // namespace
