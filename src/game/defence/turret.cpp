@@ -103,8 +103,11 @@ void Turret::CheckForEnemies() {
   }
 }
 
+// A target that leaves the search's layers goes too: a freezer's target once frozen, so that
+// its next bolt goes to a zombie not frozen yet.
 bool Turret::TargetHeld(const GameObject& target) const {
   if (glm::distance(transform().position(), target.transform().position()) > range) return false;
+  if ((enemyMask & LayerBit(target.layer())) == 0) return false;
   const anim::Animator* animator = targetAnimator_.get();
   return animator && animator->isActiveAndEnabled();
 }

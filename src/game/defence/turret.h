@@ -14,8 +14,9 @@
 // between searches); a held target costs one distance test a fixed step and one turn a frame.
 //
 // Pitfalls:
-// - A target is dropped when it leaves the range or its animator stops (a zombie's death
-//   disables it), on the fixed step after; no shot goes to a dead zombie.
+// - A target is dropped when it leaves the range or the search's layers (a freezer's target
+//   once frozen) or its animator stops (a zombie's death disables it), on the fixed step
+//   after; no shot goes to a dead zombie, and no bolt to a frozen one.
 // - The search keeps the nearest collider closer than 100 m: a range above 100 does not widen it.
 // - Firing does not wait for the tower to face the target.
 #include <vector>
