@@ -14,6 +14,7 @@
 #include "game/core/tutorial_state.h"
 #include "game/defence/light_bar.h"
 #include "game/defence/wave_controller.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/storage.h"

@@ -15,6 +15,7 @@
 #include "game/core/saving_manager.h"
 #include "game/core/tutorial_state.h"
 #include "game/defence/campfire.h"
+#include "game/defence/campfire.h"
 #include "game/defence/zombie_movement.h"
 #include "game/economy/building.h"
 #include "game/economy/building_slot.h"

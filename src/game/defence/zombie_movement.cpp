@@ -17,6 +17,7 @@
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
 #include "game/defence/campfire.h"
+#include "game/defence/campfire.h"
 #include "game/defence/flame.h"
 #include "game/defence/rag_doll.h"
 #include "game/defence/wave_controller.h"
