@@ -136,7 +136,7 @@ void WaveScene::AddTurrets(int count, int level, uint64_t seed) {
     const PrefabRef& prefab = registry.buildingPrefabs[static_cast<size_t>(i) % registry.buildingPrefabs.size()];
     GameObject& tower = s.Instantiate(*prefab, vec3(at.x, 0, at.z), quat(1, 0, 0, 0));
     auto* building = tower.GetComponent<game::Building>();
-    building->buildingTitle = "TURRET_Bench_" + std::to_string(i) + "_" + building->buildingTitle;
+    building->buildingTitle = "TURRET_Bench_" + std::to_string(turretsBuilt_++) + "_" + building->buildingTitle;
     game::PlayerData::Get().SetBuildingLevel(building->buildingTitle, level);
     building->Init();
     taken.push_back(at);

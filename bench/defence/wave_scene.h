@@ -38,6 +38,7 @@ class WaveScene {
   std::shared_ptr<save::Store> store_;
   std::unique_ptr<content::Content> content_;
   std::unique_ptr<Runner> runner_;
+  int turretsBuilt_ = 0;
 };
 
 // The assets folder of the source tree, or $EH_ASSETS when set.
