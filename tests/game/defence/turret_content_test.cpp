@@ -102,15 +102,16 @@ TEST_F(ShippedTurrets, EveryKindBuiltInASlotKillsRealZombiesOnLevelOne) {
     EXPECT_TRUE(t.shootingArea->activeInHierarchy()) << "its ring shows";
     const vec3 slot = built.transform().position();
     const vec3 away = glm::normalize(vec3(slot.x, 0, slot.z));
-    std::vector<ZombieMovement*> zombies;
+    // Held weakly: a body goes a second after its death.
+    std::vector<Ref<ZombieMovement>> zombies;
     for (int i = 0; i < 4; ++i) {
       const vec3 at = slot + away * (8.0f + static_cast<float>(i)) + vec3(0.6f * static_cast<float>(i % 2), 0, 0);
-      zombies.push_back(SpawnZombie("zombies/walker", at).GetComponent<ZombieMovement>());
+      zombies.emplace_back(SpawnZombie("zombies/walker", at).GetComponent<ZombieMovement>());
     }
     ASSERT_TRUE(runner().RunUntil(
         [&] {
-          for (ZombieMovement* z : zombies) {
-            if (!z->isDead()) return false;
+          for (const Ref<ZombieMovement>& z : zombies) {
+            if (z && !z->isDead()) return false;
           }
           return true;
         },

@@ -31,6 +31,14 @@ struct Projectile : test::TurretFixture {
     owner_->transform().SetPosition(kFrom + vec3(-4, -1, 4));  // to the side of the shots' way
     return *owner_;
   }
+  // Where the blast effect stands: the explosion's point. Rockets are gone by the frame after.
+  vec3 BlastAt() {
+    for (GameObject* root : scene().roots()) {
+      if (root->name() == "Blast") return root->transform().position();
+    }
+    ADD_FAILURE() << "no blast";
+    return vec3(0);
+  }
   GameObject* owner_ = nullptr;
 };
 
@@ -108,9 +116,9 @@ TEST_F(Projectile, ARocketExplodesOnceAtASolidContactAndIsGone) {
   wall.transform().SetPosition(kFrom + vec3(0, 0, 3));
   wall.AddComponent<BoxCollider>().SetSize(vec3(4, 4, 0.5f));
   ZombieMovement& z = StandingZombie(kFrom + vec3(0, -1, 3.6f), 100);
-  GameObject& rocket = Place("test/solid_rocket", kFrom);
-  rocket.GetComponent<Bullet>()->ownerPosition = Owner();
-  ASSERT_TRUE(runner().RunUntil([&] { return rocket.isDestroying(); }, 1)) << "gone at the wall";
+  const Ref<GameObject> rocket(Place("test/solid_rocket", kFrom));
+  rocket->GetComponent<Bullet>()->ownerPosition = Owner();
+  ASSERT_TRUE(runner().RunUntil([&] { return !rocket || rocket->isDestroying(); }, 1)) << "gone at the wall";
   runner().Advance(0.3);
   EXPECT_EQ(RootsNamed("Blast"), 1) << "one explosion";
   EXPECT_FLOAT_EQ(z.health, 99) << "which hurt the zombie behind the wall once";
@@ -133,10 +141,10 @@ TEST_F(Projectile, TheExplosionHurtsEachZombieInRangeOnceAndPushesTheFallen) {
   Rigidbody& bone = *fallen.bodyParts[0];
   const vec3 before = bone.velocity();
 
-  Bullet& rocket = Fire(TurretType::ROCKET, blast + vec3(0, 1, -5), blast + vec3(0, 1, 0));
-  rocket.MultiplyDamage(4);
-  ASSERT_TRUE(runner().RunUntil([&] { return rocket.hasExploded(); }, 1));
-  const vec3 at = rocket.transform().position();
+  const Ref<Bullet> rocket(Fire(TurretType::ROCKET, blast + vec3(0, 1, -5), blast + vec3(0, 1, 0)));
+  rocket->MultiplyDamage(4);
+  ASSERT_TRUE(runner().RunUntil([&] { return !rocket || rocket->hasExploded(); }, 1));
+  const vec3 at = BlastAt();
   EXPECT_FLOAT_EQ(hit.health, 96);
   EXPECT_FLOAT_EQ(twoColliders.health, 96) << "once, for two colliders";
   EXPECT_FLOAT_EQ(outside.health, 100);
@@ -152,24 +160,21 @@ TEST_F(Projectile, ARocketLandsWhereItsTargetStoodAtLaunchAndExplodesThere) {
   Turret& t = TurretOf(BuildTurret(TurretType::ROCKET, kFrom - vec3(0, 1, 0)));
   ZombieMovement& z = StandingZombie(kFrom + vec3(0, -1, 5), 1000);
   ASSERT_TRUE(runner().RunUntil([&] { return !Shots().empty(); }, 1));
-  Bullet& rocket = *Shots().front();
+  const Ref<Bullet> rocket(Shots().front());
   const vec3 stood = z.transform().position();
   EXPECT_EQ(t.shootsAmount, 1);
   // It moves away at once: the rocket keeps to where it stood.
   z.transform().SetPosition(stood + vec3(0, 0, 5));
   float highest = 0;
-  const vec3 from = rocket.transform().position();
-  vec3 landed{0};
+  const vec3 from = rocket->transform().position();
   ASSERT_TRUE(runner().RunUntil(
       [&] {
-        if (!rocket.hasExploded()) {
-          highest = std::max(highest, rocket.transform().position().y);
-          landed = rocket.transform().position();
-        }
-        return rocket.hasExploded();
+        if (!rocket || rocket->hasExploded()) return true;
+        highest = std::max(highest, rocket->transform().position().y);
+        return false;
       },
       2));
-  test::ExpectNear(landed, stood, 0.3f, "landed where it stood");
+  test::ExpectNear(BlastAt(), stood, 0.05f, "landed where it stood");
   EXPECT_GT(highest, std::max(from.y, stood.y) + 0.3f) << "over an arc";
   EXPECT_EQ(RootsNamed("Blast"), 1);
   EXPECT_FLOAT_EQ(z.health, 1000) << "out of the blast by then";
