@@ -1,6 +1,9 @@
 // One frame of a wave on level 1 with a fixed step in it, 100 and 1,000 zombies walking to the
 // campfire around the base's obstacles: their path requests (every zombie, every step), the
-// physics step with their controllers and triggers, their walking, their animations.
+// physics step with their controllers and triggers, their walking, their animations. With
+// turrets (BM_WaveFrameTurrets): 30 of the six kinds in turn, at both built levels, around the
+// campfire, searching, turning and firing, their projectiles in flight (swept against the
+// zombies), the explosions and flames, and the deaths they cause (rag dolls, gold, bars).
 //
 // The machine the benchmarks run on is shared, so the frame is measured twice: as wall time and
 // as the main thread's own CPU time, which a busy machine does not stretch.
@@ -16,9 +19,15 @@
 //   rss_mb      resident memory of the process with the wave in the world
 //   allocs      heap allocations a frame, path_allocs of them the path service's
 //   zombies     zombies alive at the end (some reach the campfire and attack it)
+// and with turrets:
+//   fixed_ms    of the frame, every FixedUpdate (the turrets' searches and shots, the zombies'
+//               path requests) before the physics step (wall, mean)
+//   shots       projectiles fired a frame, in_flight the projectiles in the air (mean)
+//   deaths      zombies killed a frame (mean)
 //
 //   build/bench/defence/bench_defence --benchmark_counters_tabular=true
 //   build/bench/defence/bench_defence --screenshot wave.png [--seconds 6]   (a picture of a wave)
+//   build/bench/defence/bench_defence --screenshot gun.png --kind GUN      (a turret firing)
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -32,6 +41,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_system.h"
 #include "engine/nav/path_service.h"
+#include "game/defence/bullet.h"
+#include "game/defence/turret.h"
 
 namespace eh::bench {
 namespace {
@@ -69,13 +80,26 @@ double Quantile(std::vector<double> v, double q) {
 
 constexpr int kAnimatorOrder = system_order::kTweens + 10;  // where the animators advance
 
-void BM_WaveFrame(benchmark::State& state) {
-  const int zombies = static_cast<int>(state.range(0));
-  const int workers = static_cast<int>(state.range(1));
+int Projectiles(Scene& s) {
+  int n = 0;
+  for (GameObject* root : s.roots()) n += root->GetComponent<game::Bullet>() && !root->isDestroying();
+  return n;
+}
+
+int ShotsSoFar(Scene& s) {
+  int n = 0;
+  for (GameObject* root : s.roots()) {
+    for (const game::Turret* t : root->GetComponentsInChildren<game::Turret>()) n += t->shootsAmount;
+  }
+  return n;
+}
+
+void RunWave(benchmark::State& state, int zombies, int workers, int turrets) {
   SetLogLevel(LogLevel::Warn);
   std::vector<double> cpu, wall;
-  double physicsMs = 0, pathsMs = 0, walkMs = 0, animMs = 0, rss = 0, allocations = 0, pathAllocations = 0;
-  int alive = 0;
+  double physicsMs = 0, pathsMs = 0, walkMs = 0, animMs = 0, fixedMs = 0, rss = 0, allocations = 0, pathAllocations = 0,
+         inFlight = 0;
+  int alive = 0, shots = 0, deaths = 0;
   for (auto _ : state) {
     WaveScene wave;
     std::string error;
@@ -94,8 +118,13 @@ void BM_WaveFrame(benchmark::State& state) {
     auto& beforeAnim = s.GetOrAddSystem<Stamp<6>>(kAnimatorOrder - 1);
     auto& afterAnim = s.GetOrAddSystem<Stamp<7>>(kAnimatorOrder + 1);
     wave.AddZombies(zombies, 42);
+    // Half the turrets at each built level.
+    wave.AddTurrets(turrets / 2, 2, 5);
+    wave.AddTurrets(turrets - turrets / 2, 1, 6);
     wave.runner().Advance(1);  // every zombie on its way, with a path
     rss = ResidentMegabytes();
+    const int aliveBefore = wave.liveZombies();
+    const int shotsBefore = ShotsSoFar(s);
     const int steps = 250;
     double total = 0;
     for (int i = 0; i < steps; ++i) {
@@ -113,8 +142,12 @@ void BM_WaveFrame(benchmark::State& state) {
       pathsMs += Ms(beforePaths.fixed, afterPaths.fixed);
       walkMs += Ms(stepEnd.fixed, frameSystems.frame);
       animMs += Ms(beforeAnim.frame, afterAnim.frame);
+      fixedMs += Ms(t0, beforePhysics.fixed);
+      if (turrets > 0) inFlight += Projectiles(s);
     }
     alive = wave.liveZombies();
+    deaths = aliveBefore - alive;
+    shots = ShotsSoFar(s) - shotsBefore;
     state.SetIterationTime(total / 1000.0 / steps);
   }
   const double n = static_cast<double>(wall.size());
@@ -129,7 +162,28 @@ void BM_WaveFrame(benchmark::State& state) {
   state.counters["allocs"] = allocations / n;
   state.counters["path_allocs"] = pathAllocations / n;
   state.counters["zombies"] = alive;
+  if (turrets > 0) {
+    state.counters["fixed_ms"] = fixedMs / n;
+    state.counters["shots"] = shots / n;
+    state.counters["in_flight"] = inFlight / n;
+    state.counters["deaths"] = deaths / n;
+  }
 }
+
+void BM_WaveFrame(benchmark::State& state) {
+  RunWave(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), 0);
+}
+
+void BM_WaveFrameTurrets(benchmark::State& state) {
+  RunWave(state, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)));
+}
+BENCHMARK(BM_WaveFrameTurrets)
+    ->Args({1000, -1, 30})
+    ->Args({1000, 0, 30})
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_WaveFrame)
     ->Args({100, -1})
     ->Args({100, 0})

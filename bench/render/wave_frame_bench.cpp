@@ -1,8 +1,10 @@
 // A wave at full scale, as the game's camera sees it: 1,000 zombies of three kinds walking, each
 // a merged model of seven animated parts with its own material colours (some flashing white
-// from a hit, some in their dead colour), 30 turrets of six kinds turning to aim, 200
-// projectiles in flight, the level's still scenery (ground, trees, rocks, fences, buildings),
-// fire and smoke, health bars over damaged zombies and the HUD.
+// from a hit, some in their dead colour), 30 turrets of six kinds at their two built levels
+// (twelve models, as the game's turret templates: a merged model a level, with the range ring
+// beside it, one mesh for all, drawn without shadows) turning to aim, 200 projectiles of the
+// five kinds in flight (unshadowed, as their templates), the level's still scenery (ground,
+// trees, rocks, fences, buildings), fire and smoke, health bars over damaged zombies and the HUD.
 //
 // BM_WaveFrame times one frame's render build (culling, batching, the part table and the
 // instance lists, point lights, particles and UI batches) after the game has moved everything,
@@ -116,11 +118,28 @@ Zombie SpawnZombie(Scene& scene, const ZombieKind& k, glm::vec3 at, float yaw, f
 
 struct TurretKind {
   MeshPtr base, head, barrel;
+  glm::vec4 ringColor;
+  float range;  // [m]
 };
 
-TurretKind MakeTurretKind(int kind) {
-  const float k = static_cast<float>(kind);
+// A ring of dashes of unit size in its X/Y plane, white: each turret tints its own.
+MeshPtr RangeRing() {
+  MeshBuilder b;
+  b.SetColor(glm::vec4(1));
+  for (int i = 0; i < 28; ++i) {
+    const float a = 6.2832f * static_cast<float>(i) / 28.0f;
+    b.Place({0.5f * std::cos(a), 0.5f * std::sin(a), 0}, EulerDegrees(0, 0, glm::degrees(a) + 90));
+    shapes::AddBox(b, {0.075f, 0.008f, 0.02f});
+  }
+  return b.Build("RangeRing");
+}
+
+// Kind `kind` at built level `level` (1 or 2): the second level a little larger.
+TurretKind MakeTurretKind(int kind, int level) {
+  const float k = static_cast<float>(kind) + 0.5f * static_cast<float>(level - 1);
   TurretKind t;
+  t.ringColor = Hex(0xF4E7C4 - 0x101000 * static_cast<uint32_t>(kind));
+  t.range = 6.0f + static_cast<float>(kind) + 1.5f * static_cast<float>(level - 1);
   MeshBuilder b;
   b.SetColor(Hex(0x8B8378)).Place({0, 0.3f, 0});
   shapes::AddCylinder(b, 0.8f + 0.05f * k, 0.6f, 6 + kind);
@@ -143,7 +162,7 @@ struct Turret {
   Transform* barrel;
 };
 
-Turret SpawnTurret(Scene& scene, const TurretKind& k, glm::vec3 at, bool merged) {
+Turret SpawnTurret(Scene& scene, const TurretKind& k, const MeshPtr& ring, glm::vec3 at, bool merged) {
   GameObject& root = scene.CreateObject("Turret");
   root.transform().SetPosition(at);
   if (merged) root.AddComponent<MergedModel>();
@@ -153,6 +172,16 @@ Turret SpawnTurret(Scene& scene, const TurretKind& k, glm::vec3 at, bool merged)
   head.AddComponent<MeshRenderer>(k.head);
   GameObject& barrel = scene.CreateObject("Barrel", &head.transform());
   barrel.AddComponent<MeshRenderer>(k.barrel);
+  // The range ring: flat on the ground, under a merged model of its own (its shadow flags differ).
+  GameObject& marker = scene.CreateObject("Ring", &root.transform());
+  marker.transform().SetLocalPosition({0, 0.03f, 0});
+  marker.transform().SetLocalEulerAngles({90, 0, 0});
+  marker.transform().SetLocalScale({2 * k.range, 2 * k.range, 1});
+  if (merged) marker.AddComponent<MergedModel>();
+  auto& r = marker.AddComponent<MeshRenderer>(ring);
+  r.castShadows = false;
+  r.receiveShadows = false;
+  r.SetColor(k.ringColor);
   return {&head.transform(), &barrel.transform()};
 }
 
@@ -268,12 +297,14 @@ struct Wave {
     glow.transform().SetLocalPosition({0, 0.8f, 0});
     glow.range = 7;
 
-    // Six turret kinds, five of each, round the base.
-    TurretKind kinds[6];
-    for (int k = 0; k < 6; ++k) kinds[k] = MakeTurretKind(k);
+    // Six turret kinds, five of each, at their two built levels in turn, round the base.
+    TurretKind kinds[12];
+    for (int k = 0; k < 12; ++k) kinds[k] = MakeTurretKind(k % 6, 1 + k / 6);
+    const MeshPtr ring = RangeRing();
     for (int i = 0; i < 30; ++i) {
       const float a = 6.2832f * static_cast<float>(i) / 30.0f;
-      turrets.push_back(SpawnTurret(scene, kinds[i % 6], {9 * std::cos(a), 0, 6 + 9 * std::sin(a)}, merged));
+      const TurretKind& kind = kinds[i % 6 + 6 * ((i / 6) % 2)];
+      turrets.push_back(SpawnTurret(scene, kind, ring, {9 * std::cos(a), 0, 6 + 9 * std::sin(a)}, merged));
     }
 
     // A thousand zombies closing in, all of them in view: the camera sees the ground from 8 m
@@ -287,13 +318,15 @@ struct Wave {
           SpawnZombie(scene, zombieKinds[i % 3], at, random.Range(0.0f, 360.0f), random.Range(0.0f, 6.2832f), merged));
     }
 
-    // Projectiles in flight: bullets, rockets, frost balls.
-    const MeshPtr shots[] = {shapes::Box({0.08f, 0.08f, 0.3f}, Hex(0xFFD166)),
-                             shapes::Cylinder(0.08f, 0.5f, 6, Hex(0xC65F4A)),
-                             shapes::Icosphere(0.15f, 1, Hex(0xA8E0FF))};
+    // Projectiles in flight, of the five kinds that fly: gun and machine-gun bullets, frost
+    // bolts, sniper rounds, rockets; none casts a shadow.
+    const MeshPtr shots[] = {
+        shapes::Box({0.1f, 0.1f, 0.32f}, Hex(0xFFD34D)), shapes::Box({0.07f, 0.07f, 0.26f}, Hex(0xFFE98A)),
+        shapes::Icosphere(0.13f, 0, Hex(0xBFE9FF)), shapes::Box({0.08f, 0.08f, 0.7f}, Hex(0xF0E6FF)),
+        shapes::Cylinder(0.08f, 0.5f, 6, Hex(0xF2F2F2))};
     for (int i = 0; i < 200; ++i) {
-      auto& r = scene.CreateObject("Projectile").AddComponent<MeshRenderer>(shots[i % 3]);
-      r.castShadows = i % 3 == 1;
+      auto& r = scene.CreateObject("Projectile").AddComponent<MeshRenderer>(shots[i % 5]);
+      r.castShadows = false;
       r.transform().SetPosition({random.Range(-12.0f, 12.0f), 1.5f, random.Range(-5.0f, 25.0f)});
       projectiles.push_back(&r.transform());
     }

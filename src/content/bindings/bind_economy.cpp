@@ -19,6 +19,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/defence/campfire.h"
+#include "game/defence/turret.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_area_resource_item.h"
@@ -147,6 +148,7 @@ void BindEconomy(ComponentRegistry& r) {
   b.Add("upgradeArea", &Building::upgradeArea);
   b.Add("restoreArea", &Building::restoreArea);
   b.Add("buildingType", &Building::buildingType);
+  b.Add("turretByLevel", &Building::turretByLevel);
   b.Add("storage", &Building::storage);
   b.Add("campfire", &Building::campfire);
   b.Add("factory", &Building::factory);

@@ -19,6 +19,7 @@ void BindAll(ComponentRegistry& r) {
   BindCampfire(r);
   BindDefence(r);
   BindHud(r);
+  BindTurrets(r);
 }
 
 }  // namespace eh::content

@@ -20,6 +20,7 @@ void BindAnalytics(ComponentRegistry& r);
 void BindCampfire(ComponentRegistry& r);
 void BindDefence(ComponentRegistry& r);
 void BindHud(ComponentRegistry& r);
+void BindTurrets(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -35,5 +36,6 @@ void CheckAmbienceLevel(const LevelCheck& level);
 void CheckCampfireLevel(const LevelCheck& level);
 void CheckDefenceLevel(const LevelCheck& level);
 void CheckHudLevel(const LevelCheck& level);
+void CheckTurretLevel(const LevelCheck& level);
 
 }  // namespace eh::content

@@ -681,9 +681,11 @@ void WorldState::ControllersNearBodies(float dt) {
     for (int32_t id : b.parts) box = Aabb::Union(box, proxies[static_cast<size_t>(id)].shape.Bounds());
     box = box.Expanded(2 * glm::length(bullet->Velocity(slot)) * dt + 0.25f);
     const int32_t rig = proxies[static_cast<size_t>(b.parts[0])].controller;
+    const int bodyLayer = b.rb->gameObject().layer();
     grid.Query(box, [&](int32_t id) {
       Proxy& q = proxies[static_cast<size_t>(id)];
-      if (!q.isController || id == rig) return;
+      // A controller the body cannot meet (the living round a fallen zombie's bones) stays out.
+      if (!q.isController || id == rig || !layers.Collide(bodyLayer, q.object->layer())) return;
       q.bulletUntil = stepCount_ + kLingerSteps;
       if (bullet->HasCollider(id)) return;
       q.bulletLayer = q.object->layer();

@@ -11,6 +11,7 @@
 #include "game/core/player_data.h"
 #include "game/core/tutorial_state.h"
 #include "game/defence/campfire.h"
+#include "game/defence/turret.h"
 #include "game/defence/wave_controller.h"
 #include "game/economy/building_area.h"
 #include "game/economy/factory.h"
@@ -55,6 +56,7 @@ void Building::Init() {
   }
   if (buildingType == BuildingType::SAWMILL || buildingType == BuildingType::FURNACE) InitProduction();
   if (buildingType == BuildingType::CAMPFIRE) InitCampfire();
+  if (buildingType == BuildingType::TURRET) InitTurret();
   if (HasStorage()) {
     Storage* stock = storage.get();
     stock->gameObject().SetActive(buildingLevel >= 1);
@@ -98,6 +100,11 @@ void Building::Upgrade() {
       works->ReserProgress();
     }
     if (Storage* stock = storage.get()) stock->Init();
+  } else if (buildingType == BuildingType::TURRET) {
+    if (Turret* turret = TurretAt(buildingLevel)) {
+      turret->ShowHideShootingArea(true);
+      turret->SetShootingArea(true);
+    }
   }
 
   PlayerData& data = PlayerData::Get();
@@ -182,6 +189,20 @@ void Building::InitCampfire() {
   if (!fire) return;
   fire->ShowHideLightBar(buildingLevel >= 1);
   fire->SetEnabled(buildingLevel >= 1);
+}
+
+void Building::InitTurret() {
+  if (buildingLevel == 0) {
+    if (Turret* unbuilt = TurretAt(0)) unbuilt->ShowHideShootingArea(false);
+  } else if (Turret* turret = TurretAt(buildingLevel)) {
+    turret->ShowHideShootingArea(true);
+    turret->SetShootingArea(false);
+  }
+}
+
+Turret* Building::TurretAt(int32_t level) const {
+  if (level < 0 || level >= static_cast<int32_t>(turretByLevel.size())) return nullptr;
+  return turretByLevel[static_cast<size_t>(level)].get();
 }
 
 bool Building::UpgradeCampfire() {

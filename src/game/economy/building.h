@@ -18,6 +18,7 @@ class BuildingArea;
 class Campfire;
 class Factory;
 class Storage;
+class Turret;
 
 class Building : public Component {
  public:
@@ -27,6 +28,8 @@ class Building : public Component {
   Ref<BuildingArea> upgradeArea;   // the upgrade zone (the firework's refill zone)
   Ref<BuildingArea> restoreArea;   // authored; not read by the game
   BuildingType buildingType = BuildingType::CAMPFIRE;
+  // A turret's: entry L is the turret on the model of level L (entry 0 inert).
+  std::vector<Ref<Turret>> turretByLevel;
   Ref<Storage> storage;    // the input stock of a campfire, sawmill or furnace, shown from level 1
   Ref<Campfire> campfire;  // the campfire's burning, enabled from level 1
   Ref<Factory> factory;    // a sawmill's or furnace's works, enabled from level 1
@@ -37,13 +40,14 @@ class Building : public Component {
   int32_t buildingLevel = 0;              // set by the code; 0 = not built
 
   // Restores the level from the saved levels (saving level 0 when there is none), its model,
-  // the zone it offers, its works and output pile, the campfire and its log bar, and its stock.
+  // the zone it offers, its works and output pile, the campfire and its log bar, its stock, and
+  // a built turret's range ring at its size.
   void Init();
   // Raises the level by one (the firework from 2 back to 1), saves it, drops what was paid,
   // shows the new model with the level-up effect and pop, and offers the next price 1 s later.
   // A campfire burns with the new level's health and a filled stock; a sawmill's or furnace's
-  // works start at the new level. A broken campfire is fixed instead and keeps its level (no
-  // haptic pulse).
+  // works start at the new level; a turret's range ring grows to the new level's range. A broken
+  // campfire is fixed instead and keeps its level (no haptic pulse).
   void Upgrade();
   // Lowers the level by one, never below 1, and saves it; no effect, sound or zone change.
   void Downgrade();
@@ -68,6 +72,9 @@ class Building : public Component {
   bool HasStorage() const;
   void InitProduction();
   void InitCampfire();
+  void InitTurret();
+  // The turret of `level`'s model; nullptr where there is none.
+  Turret* TurretAt(int32_t level) const;
   // The campfire's step of Upgrade; false when it was a fix (no haptic pulse).
   bool UpgradeCampfire();
 };

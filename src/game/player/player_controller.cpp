@@ -15,6 +15,7 @@
 #include "game/core/game_data.h"
 #include "game/core/haptic_pulse.h"
 #include "game/core/player_data.h"
+#include "game/defence/bullet.h"
 #include "game/defence/wave_controller.h"
 #include "game/defence/zombie_movement.h"
 #include "game/gathering/chest.h"
@@ -240,8 +241,8 @@ void PlayerController::SpawnPistolBullet() {
   GameObject& bullet = scene().Instantiate(*pistolBullet, muzzle, quat(1, 0, 0, 0));
   const vec3 enemyPosition = enemy->transform().position();
   bullet.transform().LookAt(vec3(enemyPosition.x, enemyPosition.y + muzzle.y, enemyPosition.z));
-  // The bullet's ownerPosition (this player, the origin of a killing shot's push) is set here
-  // with the Bullet.
+  // A killing shot pushes the body away from the player.
+  if (Bullet* shot = bullet.GetComponent<Bullet>()) shot->ownerPosition = gameObject();
 }
 
 void PlayerController::StopShooting() {

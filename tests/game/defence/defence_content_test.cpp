@@ -124,7 +124,9 @@ TEST_F(ShippedDefence, AWaveIsLaunchedFoughtAndWonOnLevelOne) {
   Controller().StartWave();  // the new-wave popup's call, 6 s after the launch once it exists
   const GameObject* campfire = gameData().campFire.get();
   // Each zombie is shot down once it has struck: the campfire, or the player when its way to the
-  // campfire passes by.
+  // campfire passes by. The player's pistol is held back (it finds no enemies), so that every
+  // zombie gets to strike.
+  player().GetComponent<PlayerController>()->enemyMask = 0;
   int atTheCampfire = 0, atThePlayer = 0;
   ASSERT_TRUE(runner().RunUntil(
       [&] {

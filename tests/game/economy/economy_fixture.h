@@ -93,7 +93,11 @@ struct EconomyFixture : ::testing::Test, LevelFixture {
     }
     WriteTemplate("test/pop", R"({"name": "Pop", "components": [{"type": "ParticleSystem", "looping": false,
         "duration": 0.2, "startLifetime": [0.3, 0.5], "rateOverTime": 0, "bursts": [{"time": 0, "count": 4}]}]})");
-    WriteTemplate("test/bullet", R"({"name": "Bullet"})");
+    // The pistol's bullet: a real Bullet whose kinematic body stays at the muzzle, so tests
+    // count and inspect the shots where they were fired.
+    WriteTemplate("test/bullet", R"({"name": "Bullet", "layer": 15, "components": [
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false, "collisionDetectionMode": "Continuous"},
+        {"type": "SphereCollider", "isTrigger": true, "radius": 0.05}, {"type": "Bullet", "damage": 1}]})");
     WriteTemplate("test/player", R"({"name": "Player", "components": [
         {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
         {"type": "PlayerController", "tools": [null, "./Tool", "./Tool", "./Tool", "./Tool"], "pistolBullet": "test/bullet"}],

@@ -119,9 +119,11 @@ inline std::string TestPlayerTemplate() {
 }
 
 // The level's layers as the game sets them: the player's reach (3) meets the ground's layer,
-// harvestables, loot and chests only; its body (7) meets everything else.
+// harvestables, loot and chests only; its body (7) meets everything else; projectiles (15) meet
+// zombies (11, 22) only.
 inline const char* kPlayerLayers =
-    R"({"layers": [{"layer": 3, "collidesWith": [0, 8, 9, 21]}, {"layer": 7, "ignores": [8, 9, 21]}]})";
+    R"({"layers": [{"layer": 3, "collidesWith": [0, 8, 9, 21]}, {"layer": 7, "ignores": [8, 9, 21]},
+                   {"layer": 15, "collidesWith": [11, 22]}]})";
 
 struct PlayerFixture : ::testing::Test, LevelFixture {
   // Starts a small level with the test player at `at`; `extraObjects` are spliced in as JSON.
@@ -132,7 +134,11 @@ struct PlayerFixture : ::testing::Test, LevelFixture {
   }
   void WritePlayerLevel(const std::string& playerTemplate, vec3 at = vec3(0), const std::string& extraObjects = "") {
     WriteTemplate("test/player", playerTemplate);
-    WriteTemplate("test/bullet", R"({"name": "Bullet"})");
+    // The pistol's bullet: a real Bullet whose kinematic body stays at the muzzle, so tests
+    // count and inspect the shots where they were fired.
+    WriteTemplate("test/bullet", R"({"name": "Bullet", "layer": 15, "components": [
+        {"type": "Rigidbody", "isKinematic": true, "useGravity": false, "collisionDetectionMode": "Continuous"},
+        {"type": "SphereCollider", "isTrigger": true, "radius": 0.05}, {"type": "Bullet", "damage": 1}]})");
     dir().Write("data/animators/test_player.json", TestPlayerAnimator());
     const std::string player = R"({"name": "Player", "template": "test/player", "position": [)" + std::to_string(at.x) +
                                "," + std::to_string(at.y) + "," + std::to_string(at.z) + "]}";
