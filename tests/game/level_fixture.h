@@ -78,9 +78,11 @@ class LevelFixture {
   void WriteLoadingScene();
   const std::vector<std::string>& levelErrors() const { return content_->levelErrors(); }
 
-  // Plays level 1 as shipped: copies the game's content folder (found as the game finds it)
+  // Plays level `level` as shipped: copies the game's content folder (found as the game finds it)
   // into the test's folder and starts it, ending the test on any content error.
-  void StartShipped();
+  void StartShipped(int level = 1);
+  // Copies the game's content folder into the test's folder, to be started or changed first.
+  void CopyShipped();
 
   // Further services a test puts on every fresh engine before its level loads.
   std::function<void(Engine&)> addServices;
