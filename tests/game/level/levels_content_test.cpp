@@ -9,6 +9,7 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/path_service.h"
 #include "game/core/authored_data.h"
+#include "game/core/saving_manager.h"
 #include "game/defence/campfire.h"
 #include "game/defence/wave_controller.h"
 #include "game/defence/zombie_movement.h"
@@ -155,6 +156,24 @@ TEST_F(AuthoredLevels, FromLevelTwoOnWavesAreLaunchedAndDefendedWithWoodAndStone
     EXPECT_GE(inReach[ObjectType::TREE], 40);
     EXPECT_GE(inReach[ObjectType::ROCK], 8);
     EXPECT_EQ(inReach[ObjectType::VEIN], 0) << "ore lies behind a fence that gold opens";
+  }
+}
+
+// The spawn points around the player at the camp lead to the campfire: the first wave's zombies
+// walk there and strike it.
+TEST_F(AuthoredLevels, TheFirstWavesZombiesReachTheCampfire) {
+  for (int level = 2; level <= 3; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    for (std::string_view key : SavingManager::kAllKeys) store().Delete(key);
+    store().Save("buildingLevels", save::IntMap{{"Campfire", 1}, {"Firework", 2}});
+    store().Save("currentTutorialStep", 15);
+    StartShipped(level);
+    Campfire& campfire = *gameData().campfire;
+    const float full = campfire.currentHealth;
+    WaveController& waves = *gameData().waveController;
+    waves.StartWavePrep();
+    waves.StartWave();
+    EXPECT_TRUE(runner().RunUntil([&] { return campfire.currentHealth < full; }, 90)) << "no zombie came";
   }
 }
 
