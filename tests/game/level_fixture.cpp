@@ -67,13 +67,17 @@ content::Json LevelFixture::ReadLevel(int n) const {
   return level;
 }
 
-void LevelFixture::StartShipped() {
+void LevelFixture::CopyShipped() {
   const std::string assets = app::ResolveAssetsDir({});
   ASSERT_TRUE(std::filesystem::is_directory(assets))
       << "the game's content folder " << assets << " is not there (EMBERHOLD_ASSETS names another)";
   std::filesystem::copy(assets, dir_.path(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  Start(1);
+}
+
+void LevelFixture::StartShipped(int level) {
+  CopyShipped();
+  Start(level);
   ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
 }
 

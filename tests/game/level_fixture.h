@@ -82,9 +82,11 @@ class LevelFixture {
   // Level `n` as written in the test's content folder, for a test to break and write back.
   content::Json ReadLevel(int n = 1) const;
 
-  // Plays level 1 as shipped: copies the game's content folder (found as the game finds it)
+  // Plays level `level` as shipped: copies the game's content folder (found as the game finds it)
   // into the test's folder and starts it, ending the test on any content error.
-  void StartShipped();
+  void StartShipped(int level = 1);
+  // Copies the game's content folder into the test's folder, to be started or changed first.
+  void CopyShipped();
 
   // Further services a test puts on every fresh engine before its level loads.
   std::function<void(Engine&)> addServices;

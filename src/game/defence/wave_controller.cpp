@@ -128,6 +128,12 @@ GameObject* WaveController::FindSpawnPoint() {
   if (!mesh || !mesh->NearestPoint(at, ground) || glm::length(vec2(ground.x - at.x, ground.z - at.z)) > kOnNavMesh) {
     return nullptr;
   }
+  // Nor on ground fenced off from the campfire (a locked area): it would wait at the fence for
+  // the rest of the wave.
+  if (const GameObject* target = GameData::Get().campFire.get()) {
+    const nav::Path way = mesh->FindPath(ground, target->transform().position());
+    if (way.error || way.partial) return nullptr;
+  }
   return &point;
 }
 

@@ -112,6 +112,37 @@ TEST_F(Waves, APointInsideABuildingCountsAsBlocked) {
   EXPECT_TRUE(Zombies().empty());
 }
 
+// A locked area's fence closes walkable ground off from the campfire: a zombie placed inside
+// would stand at the fence for the rest of the wave, which could then not be won.
+TEST_F(Waves, APointFencedOffFromTheCampfireCountsAsBlocked) {
+  struct Case {
+    const char* what;
+    bool gate;  // a gap in the pen's east fence
+    bool spawns;
+  };
+  const Case cases[] = {{"in a closed pen", false, false}, {"in a pen with a gate", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::DefenceOptions options;
+    // A pen of fences round West (x -17), with nothing on the check layers.
+    auto fence = [](const char* name, float x, float z, float sx, float sz) {
+      return std::string(R"(, {"name": ")") + name + R"(", "position": [)" + std::to_string(x) + ", 0, " +
+             std::to_string(z) + R"(], "components": [{"type": "NavMeshObstacle", "shape": "box", "center": [0, 0.5, 0],
+               "size": [)" +
+             std::to_string(sx) + ", 1, " + std::to_string(sz) + "]}]}";
+    };
+    options.extraObjects = fence("PenNorth", -17, -3, 6.4, 0.3) + fence("PenSouth", -17, -9, 6.4, 0.3) +
+                           fence("PenWest", -20, -6, 0.3, 6.4) +
+                           (c.gate ? fence("PenEastUpper", -14, -4, 0.3, 2.4) + fence("PenEastLower", -14, -8, 0.3, 2.4)
+                                   : fence("PenEast", -14, -6, 0.3, 6.4));
+    StartDefence(options);
+    BlockAllBut("West");
+    LaunchAndStart();
+    runner().Advance(2.5);
+    EXPECT_EQ(Zombies().size(), c.spawns ? 2u : 0u);
+  }
+}
+
 TEST_F(Waves, DeathsAreCountedOnceAndTheLastWinsTheWave) {
   LaunchAndStart();
   runner().Advance(2.1);

@@ -1,5 +1,5 @@
-// Level 1's dressing as shipped (assets/templates/scenery): the edge of the world stops every walk
-// before the ground ends, the navmesh keeps no ground beyond it and none cut off inside, the
+// Each level's dressing as shipped (assets/templates/scenery): the edge of the world stops every
+// walk before the ground ends, the navmesh keeps no ground beyond it and none cut off inside, the
 // dressing inside the playfield moves no path, and the frame stays within its draw calls
 // wherever the player stands.
 #include <cmath>
@@ -12,6 +12,7 @@
 #include "engine/render/frame_builder.h"
 #include "engine/render/screen.h"
 #include "engine/ui/ui_system.h"
+#include "game/economy/locked_area.h"
 #include "game/player/camera_movement.h"
 #include "game/player/player_fixture.h"
 
@@ -30,12 +31,21 @@ bool InsideWalls(vec3 p) {
   return std::abs(p.x) < kWallSide && std::abs(p.z) < kWallSide && std::abs(p.x) + std::abs(p.z) < kWallCorner;
 }
 
-struct ShippedScenery : test::PlayerFixture {
-  // Level 1 as shipped with the player (and the camera rig with it, at its offset) moved to `at`.
+// Every level shares the frame of its world (the ground, the edge's line, the corners cut) and
+// dresses it its own way; what the tests walk through differs per level.
+struct LevelScenery {
+  int level;
+  vec3 start;  // where the player starts, from which every place is reached
+};
+
+struct ShippedScenery : test::PlayerFixture, ::testing::WithParamInterface<LevelScenery> {
+  int level() const { return GetParam().level; }
+  std::string file() { return (dir().path() / "levels" / ("level" + std::to_string(level()) + ".json")).string(); }
+
+  // The level as shipped with the player (and the camera rig with it, at its offset) moved to `at`.
   void StartShippedAt(vec3 at) {
-    StartShipped();
-    const std::string file = (dir().path() / "levels" / "level1.json").string();
-    std::ifstream in(file);
+    StartShipped(level());
+    std::ifstream in(file());
     std::stringstream text;
     text << in.rdbuf();
     content::Json level = content::Json::parse(text.str());
@@ -43,6 +53,7 @@ struct ShippedScenery : test::PlayerFixture {
     for (const content::Json& o : level["objects"]) {
       if (o.value("name", "") == "Player") shippedPlayer = vec3(o["position"][0], o["position"][1], o["position"][2]);
     }
+    EXPECT_EQ(shippedPlayer, GetParam().start) << "the player starts there";
     const vec3 move = at - shippedPlayer;
     for (content::Json& o : level["objects"]) {
       const std::string name = o.value("name", "");
@@ -50,8 +61,8 @@ struct ShippedScenery : test::PlayerFixture {
       content::Json& p = o["position"];
       p = {p[0].get<float>() + move.x, p[1].get<float>() + move.y, p[2].get<float>() + move.z};
     }
-    WriteLevel(1, level.dump());
-    Start(1);
+    WriteLevel(this->level(), level.dump());
+    Start(this->level());
     ASSERT_TRUE(levelErrors().empty()) << levelErrors().front();
   }
 
@@ -84,15 +95,30 @@ struct WayOut {
   vec2 stick;
 };
 
-TEST_F(ShippedScenery, EveryWayOutStopsAtTheEdgeBeforeTheGroundEnds) {
+// Walks that start a few metres inside the edge, where nothing else stands in the way, one
+// for each side and corner.
+std::vector<WayOut> WaysOut(int level) {
   const float d = std::sqrt(0.5f);
-  const WayOut cases[] = {
+  const std::vector<WayOut> levelOne = {
       {"north, into the woods", {-12, 0, 26}, {0, 1}}, {"east, into the lake", {26, 0, -6}, {1, 0}},
       {"south, into the lake", {6, 0, -25}, {0, -1}},  {"west, up the cliff", {-26, 0, -12}, {-1, 0}},
       {"north-east corner", {23, 0, 26}, {d, d}},      {"south-east corner", {22, 0, -22}, {d, -d}},
-      {"south-west corner", {-22, 0, -22}, {-d, -d}},  {"north-west corner", {-24, 0, 25}, {-d, d}},
-  };
-  for (const WayOut& c : cases) {
+      {"south-west corner", {-22, 0, -22}, {-d, -d}},  {"north-west corner", {-24, 0, 25}, {-d, d}}};
+  const std::vector<WayOut> levelTwo = {
+      {"north, up the cliff", {-0.5f, 0, 26}, {0, 1}},  {"east, into the woods", {26, 0, -5}, {1, 0}},
+      {"south, into the lake", {-10, 0, -26}, {0, -1}}, {"west, into the woods", {-26, 0, -16}, {-1, 0}},
+      {"north-east corner", {23, 0, 24}, {d, d}},       {"south-east corner", {22.7f, 0, -21.3f}, {d, -d}},
+      {"south-west corner", {-22, 0, -22}, {-d, -d}},   {"north-west corner", {-24, 0, 26.5f}, {-d, d}}};
+  const std::vector<WayOut> levelThree = {
+      {"north, into the lake", {11, 0, 26}, {0, 1}},        {"east, up the cliff", {26, 0, 9}, {1, 0}},
+      {"south, into the woods", {6, 0, -26}, {0, -1}},      {"west, up the cliff", {-26, 0, 8}, {-1, 0}},
+      {"north-east corner", {23, 0, 24}, {d, d}},           {"south-east corner", {22, 0, -22}, {d, -d}},
+      {"south-west corner", {-23.6f, 0, -22.4f}, {-d, -d}}, {"north-west corner", {-24, 0, 26.5f}, {-d, d}}};
+  return level == 1 ? levelOne : level == 2 ? levelTwo : levelThree;
+}
+
+TEST_P(ShippedScenery, EveryWayOutStopsAtTheEdgeBeforeTheGroundEnds) {
+  for (const WayOut& c : WaysOut(level())) {
     SCOPED_TRACE(c.edge);
     StartShippedAt(c.from);
     Push(c.stick);
@@ -108,11 +134,14 @@ TEST_F(ShippedScenery, EveryWayOutStopsAtTheEdgeBeforeTheGroundEnds) {
   }
 }
 
-TEST_F(ShippedScenery, NoWalkableGroundLiesBeyondTheEdgeAndNoneInsideIsCutOff) {
-  StartShipped();
-  scene().Find("World/Quarry/Fence")->SetActive(false);  // the quarry opened: every place is in reach
+TEST_P(ShippedScenery, NoWalkableGroundLiesBeyondTheEdgeAndNoneInsideIsCutOff) {
+  StartShipped(level());
+  // Every locked area opened: every place is in reach.
+  for (GameObject* root : scene().roots()) {
+    for (LockedArea* area : root->GetComponentsInChildren<LockedArea>(true)) area->fence->SetActive(false);
+  }
   nav::NavMesh& mesh = navMesh();
-  const vec3 camp(0, 0, -4);
+  const vec3 camp = GetParam().start;
   int walkable = 0;
   for (float x = -33; x <= 33; x += 1.5f) {
     for (float z = -33; z <= 33; z += 1.5f) {
@@ -127,8 +156,8 @@ TEST_F(ShippedScenery, NoWalkableGroundLiesBeyondTheEdgeAndNoneInsideIsCutOff) {
   EXPECT_GT(walkable, 1000) << "the grid found the navmesh";
 }
 
-TEST_F(ShippedScenery, DressingInsideThePlayfieldTakesNoWalkableGround) {
-  StartShipped();
+TEST_P(ShippedScenery, DressingInsideThePlayfieldTakesNoWalkableGround) {
+  StartShipped(level());
   nav::NavMesh& mesh = navMesh();
   // Every point of the playfield, 1.5 m short of the walls, that is walkable without the
   // dressing is walkable with it: flowers, stones, paths and bushes block nobody. (An obstacle
@@ -158,9 +187,9 @@ TEST_F(ShippedScenery, DressingInsideThePlayfieldTakesNoWalkableGround) {
   EXPECT_GT(bare, 10000) << "of " << points.size() << " points";
 }
 
-TEST_F(ShippedScenery, FrameStaysWithinSixtyDrawCallsWherever) {
-  const vec3 places[] = {{0, 0, -7},  {0, 0, 27},   {27, 0, 0},    {0, 0, -27}, {-27, 0, 0},
-                         {24, 0, 25}, {24, 0, -24}, {-24, 0, -24}, {-24, 0, 25}};
+TEST_P(ShippedScenery, FrameStaysWithinSixtyDrawCallsWherever) {
+  const vec3 places[] = {GetParam().start, {0, 0, 27},   {27, 0, 0},    {0, 0, -27}, {-27, 0, 0},
+                         {24, 0, 25},      {24, 0, -24}, {-24, 0, -24}, {-24, 0, 25}};
   for (vec3 at : places) {
     StartShippedAt(at);
     EXPECT_LT(DrawCalls(), 60u) << "standing at " << at.x << ", " << at.z;
@@ -172,6 +201,13 @@ TEST_F(ShippedScenery, FrameStaysWithinSixtyDrawCallsWherever) {
   ASSERT_NEAR(scene().Find("CameraRig/MainCamera")->GetComponent<render::Camera>()->fieldOfView(), 95, 0.1f);
   EXPECT_LT(DrawCalls(), 60u) << "in the wave's view";
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ShippedScenery,
+                         ::testing::Values(LevelScenery{1, {0, 0, -7}}, LevelScenery{2, {-10, 0, -19}},
+                                           LevelScenery{3, {11, 0, 2}}),
+                         [](const ::testing::TestParamInfo<LevelScenery>& info) {
+                           return "Level" + std::to_string(info.param.level);
+                         });
 
 }  // namespace
 }  // namespace eh::game
