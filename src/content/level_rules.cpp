@@ -11,13 +11,8 @@ namespace {
 
 using LevelRules = void (*)(const LevelCheck& level);
 constexpr LevelRules kSubsystemRules[] = {
-    CheckCoreLevel,
-    CheckEconomyLevel,
-    CheckProductionLevel,
-    CheckGatheringLevel,
-    CheckAmbienceLevel,
-    CheckCampfireLevel,
-    CheckDefenceLevel,
+    CheckCoreLevel,     CheckEconomyLevel,  CheckProductionLevel, CheckGatheringLevel,
+    CheckAmbienceLevel, CheckCampfireLevel, CheckDefenceLevel,    CheckTutorialLevel,
 };
 
 }  // namespace

@@ -18,6 +18,7 @@ void BindAll(ComponentRegistry& r) {
   BindAnalytics(r);
   BindCampfire(r);
   BindDefence(r);
+  BindTutorial(r);
 }
 
 }  // namespace eh::content

@@ -19,6 +19,7 @@ void BindAmbience(ComponentRegistry& r);
 void BindAnalytics(ComponentRegistry& r);
 void BindCampfire(ComponentRegistry& r);
 void BindDefence(ComponentRegistry& r);
+void BindTutorial(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -33,5 +34,6 @@ void CheckGatheringLevel(const LevelCheck& level);
 void CheckAmbienceLevel(const LevelCheck& level);
 void CheckCampfireLevel(const LevelCheck& level);
 void CheckDefenceLevel(const LevelCheck& level);
+void CheckTutorialLevel(const LevelCheck& level);
 
 }  // namespace eh::content
