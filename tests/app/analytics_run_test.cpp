@@ -46,6 +46,7 @@ TEST(AnalyticsRun, TheBotsPlayReachesTheCollectorWithEveryParameter) {
       {"building_built", {"building_title", "slot_id"}},
       {"building_upgraded", {"building_title", "slot_id", "building_level"}},
       {"turret_selected", {"slot_id", "turret_type"}},
+      {"tutorial_step", {"step_number"}},
   };
   std::multiset<std::string> names;
   std::set<std::string> ids;
@@ -65,7 +66,7 @@ TEST(AnalyticsRun, TheBotsPlayReachesTheCollectorWithEveryParameter) {
     EXPECT_TRUE(event["properties"]["campfire_level"].is_number_integer());
   }
   EXPECT_EQ(ids.size(), collector.accepted().size()) << "each event once";
-  for (const char* name : {"building_built", "building_upgraded", "turret_selected"}) {
+  for (const char* name : {"building_built", "building_upgraded", "turret_selected", "tutorial_step"}) {
     EXPECT_GE(names.count(name), 1u) << name << "\n" << out;
   }
   for (const test::TestCollector::Request& r : collector.requests()) {

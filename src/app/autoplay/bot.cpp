@@ -41,6 +41,7 @@ constexpr double kTaskTimeout = 40;   // [s] no task runs longer
 constexpr int32_t kCollectFrom = 4;   // products on a pile worth the walk
 constexpr float kStepOut = 3;         // [m] out of a pile to walk in again
 constexpr int32_t kReportEvery = 10;  // products collected between two milestone lines
+constexpr double kCoinsWait = 3;      // [s] by an opened chest, for its coins to come out
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -227,6 +228,10 @@ Bot::Task Bot::Choose(Engine& engine) {
   }
   if (nearest) return task(Kind::PickLoot, nearest->gameObject(), "loot");
 
+  // The tutorial's marker comes before the plan: a first-time player does what it points at.
+  game::BuildingArea* guided = nullptr;
+  if (Task follow = TutorialTask(engine, guided); follow.kind != Kind::None) return follow;
+
   // A full output pile stops its building: it is worth the walk. Other product errands come
   // from the goals that ask for products.
   const std::vector<Works> works = BuiltWorks();
@@ -252,6 +257,10 @@ Bot::Task Bot::Choose(Engine& engine) {
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
       if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
     }
+  }
+  if (guided) {
+    zones = {guided};
+    selectZone = nullptr;
   }
   auto rank = [&](game::BuildingArea* z) {
     const game::Building& b = *z->building;
@@ -322,7 +331,7 @@ bool Bot::Run(Engine& engine, Task& task) {
   Scene& scene = engine.scene();
   const double now = engine.time().time;
   if (now > task.until) {
-    if (task.kind != Kind::Wait) Avoid(task.target, now);
+    if (task.kind != Kind::Wait && task.kind != Kind::Stand) Avoid(task.target, now);
     return false;
   }
   if (task.kind == Kind::Wait) return true;
@@ -349,7 +358,13 @@ bool Bot::Run(Engine& engine, Task& task) {
     }
     case Kind::OpenChest: {
       auto* chest = target->GetComponent<game::Chest>();
-      if (!chest || !chest->colider || !chest->colider->enabled()) return false;
+      if (!chest) return false;
+      // Opened: a person stays for the coins it throws out, which the loot pick-up then takes.
+      if (!chest->colider || !chest->colider->enabled()) {
+        task = Task{Kind::Wait, {}, "wait for the chest's coins", now + kCoinsWait};
+        walker_->Stop();
+        return true;
+      }
       break;
     }
     case Kind::Deliver: {
@@ -409,6 +424,9 @@ bool Bot::Run(Engine& engine, Task& task) {
       task.seen = pile->currentAmount;
       break;
     }
+    case Kind::Stand:
+      there = Flat(me, at) <= task.reach;
+      break;
     case Kind::SelectTurret: {
       auto* select = target->GetComponent<game::SelectBuildingArea>();
       auto* slot = select ? select->buildingSlot.get() : nullptr;
@@ -453,6 +471,7 @@ void Bot::Step(Engine& engine) {
     return;
   }
   NoteLevels(engine.time().time);
+  NoteTutorial(engine.time().time);
   // An open turret panel asks for a choice; otherwise hands off while the player is frozen
   // (a camera flight, a popup).
   if (TapTurretCard(engine)) return;
@@ -460,8 +479,11 @@ void Bot::Step(Engine& engine) {
     finger_->Lift();
     return;
   }
+  // The marker moved on: what the bot was doing may no longer be what it asks.
+  if (!(TutorialTarget() == guidedBy_)) task_ = {};
   if (task_.kind == Kind::None || !Run(engine, task_)) {
     walker_->Stop();
+    guidedBy_ = TutorialTarget();
     task_ = Choose(engine);
     LogDebug("autoplay: {}", task_.label);
     Run(engine, task_);

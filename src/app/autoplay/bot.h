@@ -5,8 +5,11 @@
 // on-screen joystick and by tapping buttons. It never calls a game operation, never changes the
 // balance or the progress record and never reads the save store.
 //
-// Its plan, goal by goal: the campfire, the firework, the firework's refill, a gun tower on the
-// first turret slot, then whatever else can be built or upgraded. For each goal it works out
+// While the level's tutorial shows its marker, the bot does what a first-time player does: what
+// the marker points at (chop the tree, pay the zone, feed the storage, choose a turret, stand on
+// the launch zone, go to the zombie). Otherwise its plan, goal by goal: the campfire, the
+// firework, the firework's refill, a gun tower on the first turret slot, then whatever else can
+// be built or upgraded. For each goal it works out
 // what is missing, gathers it (chopping, mining, opening chests, picking up loot), then walks
 // into the zone and stands still until it is paid. Products come from the production
 // buildings it has built: it keeps their stock filled with what they take, and walks into
@@ -36,6 +39,7 @@ class Scene;
 }
 namespace eh::game {
 class Building;
+class BuildingArea;
 class ResultProducts;
 class Storage;
 }  // namespace eh::game
@@ -55,7 +59,7 @@ class Bot {
   const Milestones& milestones() const { return milestones_; }
 
  private:
-  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait };
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand };
   struct Task {
     Kind kind = Kind::None;
     Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
@@ -63,6 +67,7 @@ class Bot {
     double until = 0;        // [s] game time a Wait ends, or a task gives up
     bool stepOut = false;    // Collect: the player stood in the pile already, so it steps out first
     int32_t seen = 0;        // Collect: the products on the pile as last seen
+    float reach = 0;         // Stand: [m] this close to the target is there
   };
   // A production building that is built: the stock it takes from and the pile it makes.
   struct Works {
@@ -81,6 +86,15 @@ class Bot {
   bool Run(Engine& engine, Task& task);  // false once the task is over
   bool TapTurretCard(Engine& engine);
   void Avoid(const Ref<GameObject>& target, double now);
+
+  // --- following the tutorial's marker (tutorial_guide.cpp)
+  // What the marker points at now; empty when no marker shows (no tutorial, or between steps).
+  Ref<GameObject> TutorialTarget() const;
+  // The task for what the marker points at, or Kind::None when it shows nothing. A zone under
+  // the marker comes back in `guidedZone` for the goal planning, which gathers what it asks.
+  Task TutorialTask(Engine& engine, game::BuildingArea*& guidedZone) const;
+  // A milestone line at every step the tutorial moves on.
+  void NoteTutorial(double now);
   bool Avoided(const GameObject& target, double now) const;
 
   Random random_;
@@ -94,6 +108,8 @@ class Bot {
   bool levelSeen_ = false;
   std::map<std::string, int32_t> collected_;  // building key -> products collected so far
   std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
+  Ref<GameObject> guidedBy_;                  // what the marker pointed at when the task was chosen
+  int32_t tutorialStep_ = -1;                 // the tutorial step as last seen
 };
 
 }  // namespace eh::app::autoplay
