@@ -177,7 +177,10 @@ bool TutorialController::StepEnds() {
     case kBuildCampfire:
       return LevelOf(kCampfireKey) == kBuilt;
     case kLetFireRunLow:
-      return campfire ? campfire->inDangerLogs : Unreadable("the level has no campfire");
+      // Out of logs with none left in store: a level starts with no log burning, and the fire
+      // takes one from the store at its first step.
+      return campfire ? campfire->inDangerLogs && campfire->GetStorageAmount() == 0
+                      : Unreadable("the level has no campfire");
     case kFeedCampfire:
       return campfire ? campfire->GetStorageAmount() >= kLogsFed : Unreadable("the level has no campfire");
     case kBuildFirework:
