@@ -309,6 +309,14 @@ Bot::Task Bot::Choose(Engine& engine) {
       }
       if (made) continue;
       if (type == ResourceType::GOLD) {
+        // Coins on the ground first, wherever they lie (a chest opened before a restart throws
+        // its coins out again).
+        for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
+          if (item->target || item->resourceType != type || Avoided(item->gameObject(), now)) continue;
+          const float d = Flat(item->transform().position(), me);
+          if (d < nearestSource) nearestSource = d, source = &item->gameObject();
+        }
+        if (source) return task(Kind::PickLoot, *source, "pick up coins");
         for (game::Chest* chest : Active<game::Chest>(scene)) {
           if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
           const float d = Flat(chest->transform().position(), me);

@@ -90,10 +90,12 @@ class Bot {
   // --- following the tutorial's marker (tutorial_guide.cpp)
   // What the marker points at now; empty when no marker shows (no tutorial, or between steps).
   Ref<GameObject> TutorialTarget() const;
-  // The task for what the marker points at, or Kind::None when it shows nothing. A zone under
-  // the marker comes back in `guidedZone` for the goal planning, which gathers what it asks.
+  // The task for what the marker points at, or Kind::None when it shows nothing (no tutorial,
+  // or none for a while: a step waiting on something else). A moment between two markers is
+  // waited out. A zone under the marker comes back in `guidedZone` for the goal planning,
+  // which gathers what it asks.
   Task TutorialTask(Engine& engine, game::BuildingArea*& guidedZone) const;
-  // A milestone line at every step the tutorial moves on.
+  // A milestone line at every step the tutorial moves on; when the marker was last seen.
   void NoteTutorial(double now);
   bool Avoided(const GameObject& target, double now) const;
 
@@ -110,6 +112,7 @@ class Bot {
   std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
   Ref<GameObject> guidedBy_;                  // what the marker pointed at when the task was chosen
   int32_t tutorialStep_ = -1;                 // the tutorial step as last seen
+  double markerSeenAt_ = 0;                   // [s] game time the marker last showed, or its step began
 };
 
 }  // namespace eh::app::autoplay

@@ -21,10 +21,11 @@
 namespace eh::app::autoplay {
 namespace {
 
-constexpr double kLookAgain = 2;    // [s] a wait by the target lasts this long before a new look
-constexpr float kOnTheSpot = 0.4f;  // [m] on a launch zone
-constexpr float kInRange = 4;       // [m] to a zombie: well inside the pistol's reach
-constexpr float kNearby = 3;        // [m] to anything else the marker shows (the campfire)
+constexpr double kLookAgain = 2;       // [s] a wait by the target lasts this long before a new look
+constexpr double kMarkerPatience = 3;  // [s] without a marker before the bot goes its own way
+constexpr float kOnTheSpot = 0.4f;     // [m] on a launch zone
+constexpr float kInRange = 4;          // [m] to a zombie: well inside the pistol's reach
+constexpr float kNearby = 3;           // [m] to anything else the marker shows (the campfire)
 
 const game::TutorialMarker* ShownMarker() {
   const GameObject* tutorial = game::GameData::Get().tutorialController.get();
@@ -54,8 +55,12 @@ Bot::Task Bot::TutorialTask(Engine& engine, game::BuildingArea*& guidedZone) con
   guidedZone = nullptr;
   const Ref<GameObject> ref = TutorialTarget();
   GameObject* target = ref.get();
-  if (!target) return {};
   const double now = engine.time().time;
+  if (!target) {
+    // The next step's marker shows a moment after the step begins.
+    if (!game::tutorial::Running() || now - markerSeenAt_ > kMarkerPatience) return {};
+    return Task{Kind::Wait, {}, "tutorial: wait for the marker", now + kLookAgain / 4};
+  }
   const vec3 me = game::GameData::Get().playerController->transform().position();
   const game::PlayerData& data = game::PlayerData::Get();
   auto stand = [&](float reach, const char* label) {
@@ -99,7 +104,9 @@ Bot::Task Bot::TutorialTask(Engine& engine, game::BuildingArea*& guidedZone) con
 void Bot::NoteTutorial(double now) {
   const GameObject* tutorial = game::GameData::Get().tutorialController.get();
   const int32_t step = game::PlayerData::Get().currentTutorialStep;
+  if (TutorialTarget()) markerSeenAt_ = now;
   if (!tutorial || tutorialStep_ == step) return;
+  markerSeenAt_ = now;
   // The first look only learns where the tutorial stands; a level without one says nothing.
   if (tutorialStep_ >= 0 && tutorialStep_ < game::tutorial::kStepCount) {
     milestones_.Note(now,
