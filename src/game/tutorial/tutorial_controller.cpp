@@ -95,7 +95,7 @@ void TutorialController::Init(bool _firstLoad) {
       data.currentTutorialStep = restart;
       SavingManager::Get().SaveTutorial();
     }
-    // The joystick hint is shown here exactly when the step is 0 or less (the HUD's).
+    // Here the HUD shows its joystick hint exactly when the step is 0 or less (still to come).
   }
   if (currentStepNumber < 0 || currentStepNumber >= static_cast<int32_t>(tutorialSteps.size())) {
     // Over (or a step the list does not hold): the turrets' upgrades are no longer held.
