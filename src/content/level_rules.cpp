@@ -13,7 +13,7 @@ using LevelRules = void (*)(const LevelCheck& level);
 constexpr LevelRules kSubsystemRules[] = {
     CheckCoreLevel,     CheckEconomyLevel,  CheckProductionLevel, CheckGatheringLevel,
     CheckAmbienceLevel, CheckCampfireLevel, CheckDefenceLevel,    CheckHudLevel,
-    CheckTurretLevel,
+    CheckTurretLevel,   CheckTutorialLevel,
 };
 
 }  // namespace

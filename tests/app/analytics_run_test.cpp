@@ -46,6 +46,11 @@ TEST(AnalyticsRun, TheBotsPlayReachesTheCollectorWithEveryParameter) {
       {"building_built", {"building_title", "slot_id"}},
       {"building_upgraded", {"building_title", "slot_id", "building_level"}},
       {"turret_selected", {"slot_id", "turret_type"}},
+      {"tutorial_step", {"step_number"}},
+      {"wave_started", {"wave_number"}},
+      {"wave_complete", {"wave_number"}},
+      {"wave_failed", {"wave_number", "result"}},
+      {"level_complete", {}},
   };
   std::multiset<std::string> names;
   std::set<std::string> ids;
@@ -65,7 +70,8 @@ TEST(AnalyticsRun, TheBotsPlayReachesTheCollectorWithEveryParameter) {
     EXPECT_TRUE(event["properties"]["campfire_level"].is_number_integer());
   }
   EXPECT_EQ(ids.size(), collector.accepted().size()) << "each event once";
-  for (const char* name : {"building_built", "building_upgraded", "turret_selected"}) {
+  for (const char* name :
+       {"building_built", "building_upgraded", "turret_selected", "tutorial_step", "wave_started", "wave_complete"}) {
     EXPECT_GE(names.count(name), 1u) << name << "\n" << out;
   }
   for (const test::TestCollector::Request& r : collector.requests()) {

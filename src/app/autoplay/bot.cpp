@@ -42,6 +42,7 @@ constexpr int32_t kCollectFrom = 4;    // products on a pile worth the walk
 constexpr float kStepOut = 3;          // [m] out of a pile to walk in again
 constexpr int32_t kReportEvery = 10;   // products collected between two milestone lines
 constexpr double kReadPopupFor = 1.0;  // [s] of real time a popup is looked at before its button
+constexpr double kCoinsWait = 3;       // [s] by an opened chest, for its coins to come out
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -279,6 +280,10 @@ Bot::Task Bot::Choose(Engine& engine) {
   }
   if (nearest) return task(Kind::PickLoot, nearest->gameObject(), "loot");
 
+  // The tutorial's marker comes before the plan: a first-time player does what it points at.
+  game::BuildingArea* guided = nullptr;
+  if (Task follow = TutorialTask(engine, guided); follow.kind != Kind::None) return follow;
+
   // A full output pile stops its building: it is worth the walk. Other product errands come
   // from the goals that ask for products.
   const std::vector<Works> works = BuiltWorks();
@@ -304,6 +309,10 @@ Bot::Task Bot::Choose(Engine& engine) {
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
       if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
     }
+  }
+  if (guided) {
+    zones = {guided};
+    selectZone = nullptr;
   }
   auto rank = [&](game::BuildingArea* z) {
     const game::Building& b = *z->building;
@@ -352,14 +361,14 @@ Bot::Task Bot::Choose(Engine& engine) {
       }
       if (made) continue;
       if (type == ResourceType::GOLD) {
-        // Coins left lying by a chest (they come out after the kick, as the bot walks off) are
-        // gold already found: fetched before looking for another chest.
+        // Coins on the ground first, wherever they lie (a chest opened before a restart throws
+        // its coins out again).
         for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
-          if (item->target || item->resourceType != ResourceType::GOLD || Avoided(item->gameObject(), now)) continue;
+          if (item->target || item->resourceType != type || Avoided(item->gameObject(), now)) continue;
           const float d = Flat(item->transform().position(), me);
           if (d < nearestSource) nearestSource = d, source = &item->gameObject();
         }
-        if (source) return task(Kind::PickLoot, *source, "fetch coins");
+        if (source) return task(Kind::PickLoot, *source, "pick up coins");
         for (game::Chest* chest : Active<game::Chest>(scene)) {
           if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
           const float d = Flat(chest->transform().position(), me);
@@ -382,7 +391,7 @@ bool Bot::Run(Engine& engine, Task& task) {
   Scene& scene = engine.scene();
   const double now = engine.time().time;
   if (now > task.until) {
-    if (task.kind != Kind::Wait) Avoid(task.target, now);
+    if (task.kind != Kind::Wait && task.kind != Kind::Stand) Avoid(task.target, now);
     return false;
   }
   if (task.kind == Kind::Wait) return true;
@@ -409,7 +418,13 @@ bool Bot::Run(Engine& engine, Task& task) {
     }
     case Kind::OpenChest: {
       auto* chest = target->GetComponent<game::Chest>();
-      if (!chest || !chest->colider || !chest->colider->enabled()) return false;
+      if (!chest) return false;
+      // Opened: a person stays for the coins it throws out, which the loot pick-up then takes.
+      if (!chest->colider || !chest->colider->enabled()) {
+        task = Task{Kind::Wait, {}, "wait for the chest's coins", now + kCoinsWait};
+        walker_->Stop();
+        return true;
+      }
       break;
     }
     case Kind::Deliver: {
@@ -469,6 +484,9 @@ bool Bot::Run(Engine& engine, Task& task) {
       task.seen = pile->currentAmount;
       break;
     }
+    case Kind::Stand:
+      there = Flat(me, at) <= task.reach;
+      break;
     case Kind::SelectTurret: {
       auto* select = target->GetComponent<game::SelectBuildingArea>();
       auto* slot = select ? select->buildingSlot.get() : nullptr;
@@ -517,13 +535,17 @@ void Bot::Step(Engine& engine) {
   // An open popup or turret panel asks for a tap; otherwise hands off while the player is
   // frozen (a camera flight, a popup on its way).
   if (TapPopupButton(engine)) return;
+  NoteTutorial(engine.time().time);
   if (TapTurretCard(engine)) return;
   if (!g->playerController->enabled()) {
     finger_->Lift();
     return;
   }
+  // The marker moved on: what the bot was doing may no longer be what it asks.
+  if (!(TutorialTarget() == guidedBy_)) task_ = {};
   if (task_.kind == Kind::None || !Run(engine, task_)) {
     walker_->Stop();
+    guidedBy_ = TutorialTarget();
     task_ = Choose(engine);
     LogDebug("autoplay: {}", task_.label);
     Run(engine, task_);

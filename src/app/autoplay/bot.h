@@ -5,10 +5,13 @@
 // on-screen joystick and by tapping buttons. It never calls a game operation, never changes the
 // balance or the progress record and never reads the save store.
 //
-// Its plan, goal by goal: the campfire, the firework, the firework's refill, a gun tower on the
-// first turret slot, then whatever else can be built or upgraded. A popup that ends a wave is
-// read for a moment and closed with its button; after a level's last wave that button leads on
-// to the next level, where the plan starts again. For each goal it works out
+// While the level's tutorial shows its marker, the bot does what a first-time player does: what
+// the marker points at (chop the tree, pay the zone, feed the storage, choose a turret, stand on
+// the launch zone, go to the zombie). Otherwise its plan, goal by goal: the campfire, the
+// firework, the firework's refill, a gun tower on the first turret slot, then whatever else can
+// be built or upgraded. A popup that ends a wave is read for a moment and closed with its
+// button; after a level's last wave that button leads on to the next level, where the plan
+// starts again. For each goal it works out
 // what is missing, gathers it (chopping, mining, opening chests, picking up loot), then walks
 // into the zone and stands still until it is paid. Products come from the production
 // buildings it has built: it keeps their stock filled with what they take, and walks into
@@ -41,6 +44,7 @@ class Button;
 }
 namespace eh::game {
 class Building;
+class BuildingArea;
 class ResultProducts;
 class Storage;
 }  // namespace eh::game
@@ -60,7 +64,7 @@ class Bot {
   const Milestones& milestones() const { return milestones_; }
 
  private:
-  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait };
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand };
   struct Task {
     Kind kind = Kind::None;
     Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
@@ -68,6 +72,7 @@ class Bot {
     double until = 0;        // [s] game time a Wait ends, or a task gives up
     bool stepOut = false;    // Collect: the player stood in the pile already, so it steps out first
     int32_t seen = 0;        // Collect: the products on the pile as last seen
+    float reach = 0;         // Stand: [m] this close to the target is there
   };
   // A production building that is built: the stock it takes from and the pile it makes.
   struct Works {
@@ -92,6 +97,17 @@ class Bot {
   // A new level: what the bot knew of the last one is forgotten.
   void NoteLevel(Engine& engine);
   void Avoid(const Ref<GameObject>& target, double now);
+
+  // --- following the tutorial's marker (tutorial_guide.cpp)
+  // What the marker points at now; empty when no marker shows (no tutorial, or between steps).
+  Ref<GameObject> TutorialTarget() const;
+  // The task for what the marker points at, or Kind::None when it shows nothing (no tutorial,
+  // or none for a while: a step waiting on something else). A moment between two markers is
+  // waited out. A zone under the marker comes back in `guidedZone` for the goal planning,
+  // which gathers what it asks.
+  Task TutorialTask(Engine& engine, game::BuildingArea*& guidedZone) const;
+  // A milestone line at every step the tutorial moves on; when the marker was last seen.
+  void NoteTutorial(double now);
   bool Avoided(const GameObject& target, double now) const;
 
   Random random_;
@@ -108,6 +124,9 @@ class Bot {
   int levelIndex_ = -1;                       // build index of the level being played
   Ref<GameObject> popup_;                     // the open popup as last seen
   double popupSeenAt_ = 0;                    // [s] real time it was first seen
+  Ref<GameObject> guidedBy_;                  // what the marker pointed at when the task was chosen
+  int32_t tutorialStep_ = -1;                 // the tutorial step as last seen
+  double markerSeenAt_ = 0;                   // [s] game time the marker last showed, or its step began
 };
 
 }  // namespace eh::app::autoplay

@@ -273,6 +273,13 @@ void BindRender(ComponentRegistry& r) {
     m.SetColor(color);
     return true;
   });
+  // Shown at full colour, without light, shadow or fog: glows, and markers that must read at night.
+  mr.AddCustom("unlit", [](const Json& j, render::MeshRenderer& m, ReadContext& c) {
+    bool unlit = false;
+    if (!ReadValue(j, unlit, c)) return false;
+    m.material().unlit = unlit;
+    return true;
+  });
 
   auto& cam = r.Register<render::Camera>("Camera");
   cam.AddSetter("fieldOfView", &render::Camera::SetFieldOfView);

@@ -20,6 +20,7 @@ void BindAll(ComponentRegistry& r) {
   BindDefence(r);
   BindHud(r);
   BindTurrets(r);
+  BindTutorial(r);
 }
 
 }  // namespace eh::content

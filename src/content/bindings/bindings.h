@@ -21,6 +21,7 @@ void BindCampfire(ComponentRegistry& r);
 void BindDefence(ComponentRegistry& r);
 void BindHud(ComponentRegistry& r);
 void BindTurrets(ComponentRegistry& r);
+void BindTutorial(ComponentRegistry& r);
 
 // All of the above: the registry the game and the validator read content with.
 void BindAll(ComponentRegistry& r);
@@ -37,5 +38,6 @@ void CheckCampfireLevel(const LevelCheck& level);
 void CheckDefenceLevel(const LevelCheck& level);
 void CheckHudLevel(const LevelCheck& level);
 void CheckTurretLevel(const LevelCheck& level);
+void CheckTutorialLevel(const LevelCheck& level);
 
 }  // namespace eh::content

@@ -1,7 +1,12 @@
 #pragma once
 // The first level's tutorial as the rest of the game sees it: whether the level runs one, and
 // the steps at which other parts of the game behave differently. The tutorial drives its own
-// steps; every other part only asks here, so the numbers live in one place.
+// steps (game/tutorial); every other part only asks here, so the numbers live in one place.
+//
+// The one state is GameData's `tutorialController`, the object that carries the tutorial's
+// controller: the tutorial runs while that object is active, and the controller deactivates it
+// once the last step is over (or when a debug start skips the tutorial). The step is the
+// progress record's, saved at every advance.
 #include <cstdint>
 
 namespace eh::game::tutorial {

@@ -1,17 +1,13 @@
 #include "game/defence/campfire_main_canvas.h"
 
-#include <glm/geometric.hpp>
-
 #include "engine/render/camera.h"
 #include "game/core/game_data.h"
+#include "game/core/screen_edge.h"
 #include "game/player/player_controller.h"
 
 namespace eh::game {
 namespace {
-constexpr float kStep = 1;             // [m] of the walk to the screen's edge
-constexpr int kMaxSteps = 200;         // a ray that never leaves the screen (a camera seeing the horizon)
-constexpr float kInside = 2;           // [m] back inside from the first point off screen
-constexpr float kNoDirection = 1e-5f;  // [m]
+constexpr float kInside = 2;  // [m] back inside from the first point off screen
 }  // namespace
 
 void CampfireMainCanvas::Awake() { homeLocal_ = transform().localPosition(); }
@@ -30,28 +26,16 @@ void CampfireMainCanvas::FixedUpdate() {
 }
 
 bool CampfireMainCanvas::IsOnScreen(vec3 _target) const {
-  const render::Camera* camera = GameData::Get().mainCamera.get();
-  if (!camera) return true;
-  const vec3 screen = camera->WorldToScreenPoint(_target);
-  const glm::ivec2 size = camera->screenSize();
-  return screen.x > 0 && screen.y > 0 && screen.x < static_cast<float>(size.x) && screen.y < static_cast<float>(size.y);
+  return game::IsOnScreen(GameData::Get().mainCamera.get(), _target);
 }
 
 void CampfireMainCanvas::FindOnScreenPosition() {
   const PlayerController* player = GameData::Get().playerController.get();
   if (!player) return;
-  const vec3 from = player->transform().position();
-  const vec3 toHome = HomePosition() - from;
-  const float length = glm::length(toHome);
-  if (length <= kNoDirection) return;
-  const vec3 dir = toHome / length;
-  vec3 p = from;
-  int steps = 0;
-  while (IsOnScreen(p)) {
-    if (++steps > kMaxSteps) return;
-    p += dir * kStep;
-  }
-  transform().SetPosition(p - dir * kInside);
+  const std::optional<vec3> at =
+      ScreenEdgePoint(GameData::Get().mainCamera.get(), player->transform().position(), HomePosition(), kInside);
+  if (!at) return;
+  transform().SetPosition(*at);
   away_ = true;
 }
 

@@ -36,7 +36,11 @@ void Storage::OnTriggerEnter(Collider& other) {
 }
 
 void Storage::OnTriggerExit(Collider& other) {
-  if (!other.gameObject().CompareTag("Player") || !isPlayerInside) return;
+  if (other.gameObject().CompareTag("Player")) PlayerLeft();
+}
+
+void Storage::PlayerLeft() {
+  if (!isPlayerInside) return;
   isPlayerInside = false;
   feel_.PlayerLeft(model.get());
   StopAllRoutines();

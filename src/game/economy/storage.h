@@ -49,6 +49,9 @@ class Storage : public Component {
   void OnTriggerEnter(Collider& other) override;
   // The player stepping out stops the delivery; the sound runs out on its countdown.
   void OnTriggerExit(Collider& other) override;
+  // The player counts as out, as when it steps out: its delivery stops. For a trigger volume
+  // switched off under the player, which reports no exit.
+  void PlayerLeft();
 
   // Rebuilds the pile from the saved stock (keeping `currentAmount` when none is saved) and
   // writes the label with the capacity of the current level.

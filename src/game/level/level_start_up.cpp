@@ -17,6 +17,7 @@
 #include "game/player/player_audio_manager.h"
 #include "game/player/player_canvas.h"
 #include "game/player/player_controller.h"
+#include "game/tutorial/tutorial_controller.h"
 #include "game/ui/gui_controller.h"
 
 namespace eh::game {
@@ -79,9 +80,10 @@ void RunLevelStartUp(PlayerData& data) {
     music->gameObject().SetActive(data.music);
     if (data.music) music->NormalMusic();
   }
-  // 13. The joystick hint shows while the tutorial is at its first step; the tutorial starts
-  // here, with the tutorial.
-  GUIController::Get().ShowHideJoystickTutorial(data.currentTutorialStep <= 0);
+  // 13. The tutorial, when the level runs one.
+  if (GameObject* tutorial = gameData.tutorialController.get(); tutorial && tutorial->activeInHierarchy()) {
+    if (auto* controller = tutorial->GetComponent<TutorialController>()) controller->Init(true);
+  }
 }
 
 void BuildingSlotsInit() {

@@ -29,6 +29,7 @@ struct LevelOne : test::EconomyFixture {
 
 TEST_F(LevelOne, TheCampfireIsBuiltFromCarriedWoodAndATurretIsChosenAndBuilt) {
   store().Save("resourcesBalance", save::IntList{0, 30, 0, 0, 0, 0});
+  store().Save("currentTutorialStep", 15);  // past the tutorial, which keeps the firework for later
   StartShipped();
   Building& campfire = At("Campfire/Campfire");
   ASSERT_EQ(campfire.buildingLevel, 0);
