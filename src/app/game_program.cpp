@@ -25,15 +25,20 @@ namespace eh::app {
 namespace fs = std::filesystem;
 
 namespace {
-// Runs every content check, printing each broken rule on its own line; false with the summary
-// line in `summary` when there was one.
-bool CheckContent(content::Content& content, std::string& summary) {
-  const std::vector<std::string> errors = content.ValidateAll();
+// Prints each broken rule on its own line; false with the summary line in `summary` when there
+// was one.
+bool Report(const std::vector<std::string>& errors, const content::Content& content, std::string& summary) {
   for (const std::string& e : errors) std::fprintf(stderr, "%s\n", e.c_str());
   if (errors.empty()) return true;
   summary = std::to_string(errors.size()) + " content problem" + (errors.size() == 1 ? "" : "s") + " in " +
             content.assetsDir();
   return false;
+}
+
+// The level the loading scene goes on to (LoadingScene::Start): the saved one, else the first.
+int SavedLevel(save::Store& store) {
+  const save::Loaded<int32_t> saved = store.Load<int32_t>(game::SavingManager::kCurrentScene);
+  return saved && *saved >= 1 ? *saved : 1;
 }
 }  // namespace
 
@@ -44,7 +49,7 @@ int RunValidate(const AppOptions& options) {
     return 2;
   }
   content::Content content(dir);
-  if (std::string problems; !CheckContent(content, problems)) {
+  if (std::string problems; !Report(content.ValidateAll(), content, problems)) {
     std::fprintf(stderr, "emberhold: %s\n", problems.c_str());
     return 2;
   }
@@ -114,12 +119,7 @@ bool GameProgram::Prepare(std::string& error) {
 
 bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   const AppOptions& options = options_;
-  GameProgram* session = this;
   if (!content_ && !Prepare(error)) return false;
-
-  // Broken content stops the game before it starts, with the lines --validate prints: every
-  // template and data file is checked now, not when the game first meets it mid-wave.
-  if (!CheckContent(*session->content_, error)) return false;
 
   // The default data folder is only looked up, and made, when no --save names the file.
   const std::string savePath = options.save ? *options.save : save::Store::DefaultPath();
@@ -129,19 +129,35 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
     error = storeError;
     return false;
   }
-  session->store_ = std::move(store);
+  store_ = std::move(store);
+
+  // What content reads as it is built: the clips by name, and the scenes. A sound device that is
+  // heard gets every clip made on worker threads while the content is checked, the longest (the
+  // music) first; the silent one of a headless run never needs a sample.
+  audio::ClipLibrary& clips = engine.SetService(std::make_shared<audio::ClipLibrary>(game::GameClips()));
+  const std::shared_ptr<audio::AudioDevice> device = audio::OpenAudioDevice({.headless = !windowed});
+  engine.SetService<audio::AudioDevice>(device);
+  if (!device->silent()) clips.SynthesizeInBackground();
+  content::Content* content = content_.get();
+  engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
+
+  // Broken content stops the game before it starts, with the lines --validate prints: every
+  // template and data file is checked now, not when the game first meets it mid-wave. What is
+  // about to play (--level N, else the loading scene and the level the save names) is built once,
+  // for play, and its build is its check.
+  const int first = options.level.value_or(0);
+  std::vector<int> play = {first};
+  if (first == 0) play.push_back(options.reset ? 1 : SavedLevel(*store_));
+  if (!Report(content->Check(engine, play), *content, error)) return false;
+
   if (options.reset) {
-    for (std::string_view key : game::SavingManager::kAllKeys) session->store_->Delete(key);
+    for (std::string_view key : game::SavingManager::kAllKeys) store_->Delete(key);
   }
-  engine.SetService<save::Store>(session->store_);
+  engine.SetService<save::Store>(store_);
   if ((analytics_ = OpenAnalytics(options, savePath, windowed))) engine.SetService<analytics::Service>(analytics_);
 
-  // Sound, vibration and input: silent and motionless in a headless run, with the same states
-  // and timings, so the game behaves the same.
-  engine.SetService<audio::AudioDevice>(audio::OpenAudioDevice({.headless = !windowed}));
-  // Every clip is made up front on all cores; else the level would make them one by one as it
-  // loads (the two music loops alone take over a second).
-  engine.SetService(std::make_shared<audio::ClipLibrary>(game::GameClips())).SynthesizeAll();
+  // Vibration and input, like the sound: motionless in a headless run, with the same states and
+  // timings, so the game behaves the same.
   engine.SetService(std::make_shared<haptics::Haptics>(windowed ? haptics::SdlHapticDevice::Open() : nullptr));
   input::Input& in = engine.SetService(std::make_shared<input::Input>());
   // A press goes to the UI first; the joystick only gets what no button took.
@@ -150,11 +166,7 @@ bool GameProgram::Start(Engine& engine, bool windowed, std::string& error) {
   };
   if (windowed) sdlInput_ = std::make_unique<input::SdlInput>(in);
 
-  content::Content* content = session->content_.get();
-  engine.SetSceneProvider([content](int index) { return content->MakeBuilder(index); });
-
   // --level N, else the loading scene, which goes on to the level the save names.
-  const int first = options.level.value_or(0);
   if (!engine.LoadScene(first)) {
     error = "scene " + std::to_string(first) + " cannot be loaded";
     return false;
@@ -181,6 +193,7 @@ void GameProgram::BeforeFrame(Engine& engine, const render::Window* window) {
     if (e.phase == input::PointerEvent::Phase::Up) uiInput.PointerUp(e.position, static_cast<int>(e.pointer));
   }
   engine.GetService<haptics::Haptics>()->Update(engine.time().unscaledTime);
+  engine.GetService<audio::AudioDevice>()->Update();
 }
 
 void GameProgram::Finish(Engine& engine) {

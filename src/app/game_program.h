@@ -32,9 +32,10 @@ class GameProgram final : public Program {
 
   // Finds the content folder and its levels; refuses a --level past the last of them.
   bool Prepare(std::string& error) override;
-  // Runs every check of --validate on the content (printing each broken rule and failing with
-  // its summary line), opens the save store (moving a damaged file aside) and the analytics
-  // outbox beside it, and loads --level N, or the loading scene that goes on to the saved level.
+  // Opens the save store (moving a damaged file aside), runs every check of --validate on the
+  // content (printing each broken rule and failing with its summary line; the scenes about to
+  // play are built once, their builds kept for play), opens the analytics outbox beside the save
+  // and the sound, and loads --level N, or the loading scene that goes on to the saved level.
   bool Start(Engine& engine, bool windowed, std::string& error) override;
   void BeginFrame(Engine& engine) override;
   void OnEvent(const SDL_Event& event) override;

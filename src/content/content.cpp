@@ -1,6 +1,8 @@
 #include "content/content.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <optional>
 
 #include "content/bindings/bindings.h"
 #include "content/level_builder.h"
@@ -71,15 +73,31 @@ std::vector<std::string> Content::CheckScene(int buildIndex, Engine& engine) {
   return errors;
 }
 
-std::vector<std::string> Content::ValidateAll() {
-  // One scratch engine for every check: its fonts and icons are made once.
-  Engine engine;
-  std::vector<std::string> errors = CheckScene(0, engine);
-  for (int level = 1; level <= std::max(levelCount_, 1); ++level) {
-    const std::vector<std::string> more = CheckScene(level, engine);
+std::vector<std::string> Content::Check(Engine& engine, const std::vector<int>& play) {
+  std::vector<std::string> errors;
+  const auto add = [&errors](const std::vector<std::string>& more) {
     errors.insert(errors.end(), more.begin(), more.end());
+  };
+  // The build index that plays scene file `level` (0: the loading scene), if one is to be kept.
+  const auto playedAs = [&](int level) -> std::optional<int> {
+    for (int index : play) {
+      if (index == 0 ? level == 0 : (level > 0 && LevelFor(index) == level)) return index;
+    }
+    return std::nullopt;
+  };
+  std::optional<LogHold> keptBuildsLines;
+  if (!play.empty()) keptBuildsLines.emplace();
+  for (int level = 0; level <= std::max(levelCount_, 1); ++level) {
+    if (const std::optional<int> index = playedAs(level)) {
+      engine.PrebuildScene(*index, MakeBuilder(*index));
+      add(levelErrors_);
+    } else {
+      add(CheckScene(level, engine));
+    }
   }
   icons_.AddTo(ui::UiResources::Of(engine).spriteSheet(), errors);
+  const LogLevel previous = GetLogLevel();
+  SetLogLevel(LogLevel::Off);  // errors are returned, not logged
   for (const std::string& name : templates_.TemplateNames()) {
     Scene scene(engine, "check", -1);
     auto scope = std::make_unique<Scene::BuildScope>(scene.Build());
@@ -87,9 +105,22 @@ std::vector<std::string> Content::ValidateAll() {
     if (auto prefab = templates_.Get(name, c)) prefab->BuildChecked(scene, nullptr, errors);
     scope->Abandon();
   }
+  SetLogLevel(previous);
   std::sort(errors.begin(), errors.end());
   errors.erase(std::unique(errors.begin(), errors.end()), errors.end());
+  if (keptBuildsLines && errors.empty()) keptBuildsLines->Release();
   return errors;
+}
+
+std::vector<std::string> Content::ValidateAll() {
+  // One scratch engine for every check: its fonts and icons are made once.
+  Engine engine;
+  return Check(engine);
+}
+
+int Content::timesBuilt(const std::string& path) const {
+  auto it = builds_.find(path);
+  return it == builds_.end() ? 0 : it->second;
 }
 
 }  // namespace eh::content

@@ -1,6 +1,7 @@
 #pragma once
 // The game's content folder: levels (assets/levels/levelN.json), templates and data assets,
 // read with the game's component kinds. Gives the engine its scenes by build index.
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,13 +42,22 @@ class Content {
   // Builds scene `buildIndex` into a scratch scene that never wakes and returns every broken
   // rule found.
   std::vector<std::string> CheckScene(int buildIndex);
-  // The same in a scratch `engine` of the caller's, kept for several checks (its fonts and
-  // sprite sheet are made once; the content icons are painted into the sheet, and reported,
-  // only at its first check).
+  // The same in an `engine` of the caller's, kept for several checks (its fonts and sprite sheet
+  // are made once; the content icons are painted into the sheet, and reported, only at its
+  // first check).
   std::vector<std::string> CheckScene(int buildIndex, Engine& engine);
-  // Reads and builds the loading scene, every level and every template into scratch scenes and
-  // returns every broken rule found.
+  // Every check of --validate, in `engine`: builds the loading scene, every level and every
+  // template, and returns every broken rule, sorted, each once. The scenes named in `play`
+  // (build indices the game is about to load) are built for play and kept asleep in the engine
+  // (Engine::PrebuildScene), so that loading one takes its checked build; the rest are built
+  // into scratch scenes and dropped. What the kept builds log is held back, and passed on only
+  // when nothing is broken: broken content is told by the rules alone.
+  std::vector<std::string> Check(Engine& engine, const std::vector<int>& play = {});
+  // Check in a scratch engine, keeping nothing (--validate).
   std::vector<std::string> ValidateAll();
+  // Builds of the scene file `path` finished so far, checks included.
+  int timesBuilt(const std::string& path) const;
+  void CountBuild(const std::string& path) { ++builds_[path]; }
 
  private:
   std::string assetsDir_;
@@ -56,6 +66,7 @@ class Content {
   IconLibrary icons_;
   int levelCount_ = 0;
   std::vector<std::string> levelErrors_;
+  std::map<std::string, int> builds_;
 };
 
 }  // namespace eh::content

@@ -78,6 +78,7 @@ float LevelBuilder::Step(Scene& scene) {
       if (!nav::BuildSceneNavMesh(scene, error)) errors_.push_back(path_ + ": the navmesh cannot be built: " + error);
       for (const auto& e : errors_) LogError("{}", e);
       content_.mutableLevelErrors() = errors_;
+      content_.CountBuild(path_);
       return 1.0f;
     }
   }

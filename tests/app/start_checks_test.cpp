@@ -46,7 +46,8 @@ void CopyContentBreaking(const fs::path& to, const std::string& file, const std:
 }
 
 // Turret templates are built the first time a turret is placed, long after start: the game
-// checks them before it plays, and says what --validate says.
+// checks them before it plays, and says what --validate says. The loading scene and the level
+// are checked by the builds the game then plays, and say the same.
 TEST(StartChecks, ContentThatValidateRejectsStopsTheGameWithTheSameLines) {
   struct Case {
     const char* file;
@@ -57,6 +58,8 @@ TEST(StartChecks, ContentThatValidateRejectsStopsTheGameWithTheSameLines) {
       {"templates/turrets/sniper.json", "\"levels\": \"Levels\"", "\"levels\": \"Levles\""},
       {"templates/turrets/gun.json", "\"gamedataID\": 0", "\"gamedataID\": \"zero\""},
       {"data/turrets/rocket.json", "\"prices\": [8, 15]", "\"prices\": [8, 1e999]"},
+      {"levels/level1.json", "\"coinsAmount\": 15", "\"coinsAmount\": -15"},
+      {"scenes/loading.json", "\"width\": 704", "\"width\": \"wide\""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -75,6 +78,43 @@ TEST(StartChecks, ContentThatValidateRejectsStopsTheGameWithTheSameLines) {
     EXPECT_EQ(status, 2);
     EXPECT_EQ(game, validate);
   }
+}
+
+// Every key and value of a save file.
+std::string SavedRows(const std::string& path) {
+  sqlite3* db = nullptr;
+  std::string rows;
+  if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_exec(
+        db, "SELECT key, value FROM kv ORDER BY key",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) += std::string(values[0]) + "=" + values[1] + "\n";
+          return 0;
+        },
+        &rows, nullptr);
+  }
+  sqlite3_close(db);
+  return rows;
+}
+
+// The save is opened first, to know which level is about to play, but content that stops the game
+// leaves it as it was: --reset forgets nothing then.
+TEST(StartChecks, BrokenContentLeavesTheSaveAsItWasEvenWithReset) {
+  test::TempDir dir;
+  const fs::path assets = dir.path() / "assets";
+  CopyContentBreaking(assets, "levels/level1.json", "\"coinsAmount\": 15", "\"coinsAmount\": -15");
+  if (HasFatalFailure()) return;
+  const std::string save = (dir.path() / "save.db").string();
+  int status = 0;
+  const std::string played = RunGame("--headless --autoplay --seconds 30 --save " + save, status);
+  ASSERT_EQ(status, 0) << played;
+  const std::string before = SavedRows(save);
+  ASSERT_NE(before.find("resourcesBalance="), std::string::npos) << before;
+
+  const std::string out =
+      RunGame("--headless --seconds 1 --reset --save " + save + " --assets " + assets.string(), status);
+  EXPECT_EQ(status, 2) << out;
+  EXPECT_EQ(SavedRows(save), before);
 }
 
 // With --save the default data folder is neither looked up nor made; without it, an empty

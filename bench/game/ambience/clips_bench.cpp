@@ -1,5 +1,6 @@
-// Start-up cost of the game's sound set. Target: every clip synthesized in under 1 s of wall
-// time (a loading screen's worth), the recipes rendering side by side.
+// Cost of the game's sound set, paid by a run with a sound device on worker threads while it
+// starts (a run without one makes no clip). Target: every clip synthesized in under 1 s of wall
+// time, the recipes rendering side by side, so the music is there soon after the level is.
 #include <benchmark/benchmark.h>
 
 #include "game/ambience/game_clips.h"
@@ -18,7 +19,7 @@ BENCHMARK(BM_SynthesizeAllClips)->Unit(benchmark::kMillisecond)->Iterations(3)->
 void BM_SynthesizeClip(benchmark::State& state, const char* name) {
   for (auto _ : state) {
     eh::audio::ClipLibrary library = eh::game::GameClips();
-    benchmark::DoNotOptimize(library.Find(name));
+    benchmark::DoNotOptimize(library.Find(name)->pcm().data());
   }
 }
 BENCHMARK_CAPTURE(BM_SynthesizeClip, music_calm, "music_calm")->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -6,16 +6,41 @@
 
 #include "engine/audio/synth_oscillator.h"
 #include "engine/audio/synth_signal.h"
+#include "engine/core/log.h"
 
 namespace eh::audio {
 
 AudioClip::AudioClip(std::string name, std::vector<int16_t> pcm, int sampleRate, bool loopable)
-    : name_(std::move(name)), pcm_(std::move(pcm)), sampleRate_(sampleRate), loopable_(loopable) {
+    : name_(std::move(name)),
+      shape_{.frames = pcm.size() / 2, .loopable = loopable, .sampleRate = sampleRate},
+      pcm_(std::move(pcm)) {
   assert(pcm_.size() % 2 == 0 && "stereo clips hold whole frames");
-  assert(sampleRate_ > 0);
+  assert(sampleRate > 0);
+  ready_.store(true, std::memory_order_release);
 }
 
-std::shared_ptr<const AudioClip> AudioClip::FromSynth(std::string name, const synth::Stereo& buffer, bool loopable) {
+AudioClip::AudioClip(std::string name, ClipShape shape, Render render)
+    : name_(std::move(name)), shape_(shape), render_(std::move(render)) {
+  assert(shape_.sampleRate > 0);
+}
+
+const std::vector<int16_t>& AudioClip::pcm() const {
+  if (ready()) return pcm_;
+  std::call_once(made_, [this] {
+    std::vector<int16_t> samples = render_();
+    const size_t want = 2 * shape_.frames;
+    if (samples.size() != want) {
+      LogWarn("audio: clip '{}' came out {} frames long, not the {} it is known by; it is fitted to {}", name_,
+              samples.size() / 2, shape_.frames, shape_.frames);
+      samples.resize(want, 0);
+    }
+    pcm_ = std::move(samples);
+    ready_.store(true, std::memory_order_release);
+  });
+  return pcm_;
+}
+
+std::vector<int16_t> AudioClip::Quantize(const synth::Stereo& buffer) {
   std::vector<int16_t> pcm(buffer.frames() * 2);
   // Triangular dither of one step: quiet tails fade into soft noise instead of grainy steps.
   synth::Dice dice(0xC11Fu);
@@ -28,7 +53,11 @@ std::shared_ptr<const AudioClip> AudioClip::FromSynth(std::string name, const sy
     pcm[2 * i] = quantize(buffer.left[i]);
     pcm[2 * i + 1] = quantize(buffer.right[i]);
   }
-  return std::make_shared<const AudioClip>(std::move(name), std::move(pcm), synth::kRate, loopable);
+  return pcm;
+}
+
+std::shared_ptr<const AudioClip> AudioClip::FromSynth(std::string name, const synth::Stereo& buffer, bool loopable) {
+  return std::make_shared<const AudioClip>(std::move(name), Quantize(buffer), synth::kRate, loopable);
 }
 
 }  // namespace eh::audio

@@ -17,7 +17,9 @@ class AudioDevice {
  public:
   virtual ~AudioDevice() = default;
   // Starts `clip` from its beginning at `volume` [0..1], repeating while `loop`. Returns 0 when
-  // the device has no free voice (the sound is dropped, with a warning once).
+  // the device has no free voice (the sound is dropped, with a warning once). A clip whose
+  // samples are still being made starts sounding once they are there (see Update); a one-shot
+  // that would have ended by then is dropped.
   virtual VoiceId Play(const ClipPtr& clip, float volume, bool loop) = 0;
   // Ends a voice; a voice that has already ended or was never started is ignored.
   virtual void Stop(VoiceId voice) = 0;
@@ -26,6 +28,8 @@ class AudioDevice {
   virtual void StopAll() = 0;
   // Holds or resumes all output, e.g. while the app is in the background.
   virtual void SetPaused(bool paused) = 0;
+  // Once a frame, on the game's thread: starts the voices whose samples have arrived.
+  virtual void Update() {}
   // True when nothing is heard (headless runs, or no device could be opened).
   virtual bool silent() const = 0;
   virtual std::string name() const = 0;

@@ -16,9 +16,7 @@
 namespace eh::audio {
 namespace {
 
-// A voice id carries its channel in the low byte, so Stop finds it without a search.
-constexpr VoiceId kChannelBits = 8;
-constexpr int kMaxChannels = 1 << kChannelBits;
+constexpr int kMaxChannels = 256;
 
 int MixVolume(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.0f, 1.0f) * MIX_MAX_VOLUME)); }
 
@@ -108,9 +106,21 @@ SdlMixerAudioDevice::~SdlMixerAudioDevice() {
 
 Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const ClipPtr& clip) {
   if (auto it = chunks_.find(clip.get()); it != chunks_.end()) return it->second.chunk;
-  // Loading a WAV lets SDL convert to whatever rate and format the device actually runs at.
-  const std::vector<uint8_t> wav = EncodeWav(*clip);
-  Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  Mix_Chunk* chunk = nullptr;
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  const std::vector<int16_t>& pcm = clip->pcm();
+  if (Mix_QuerySpec(&rate, &format, &channels) != 0 && rate == clip->sampleRate() && format == AUDIO_S16SYS &&
+      channels == 2) {
+    // The device runs at the clip's own format: it plays the clip's samples where they lie (the
+    // clip is kept alive with the chunk), with no copy on the game's thread.
+    chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(const_cast<int16_t*>(pcm.data())),
+                              static_cast<Uint32>(pcm.size() * sizeof(int16_t)));
+  } else {
+    // Loading a WAV lets SDL convert to whatever rate and format the device actually runs at.
+    const std::vector<uint8_t> wav = EncodeWav(*clip);
+    chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), 1);
+  }
   if (!chunk) {
     LogError("audio: clip '{}' could not be prepared for the device: {}", clip->name(), Mix_GetError());
     return nullptr;
@@ -121,8 +131,18 @@ Mix_Chunk* SdlMixerAudioDevice::ChunkFor(const ClipPtr& clip) {
 
 VoiceId SdlMixerAudioDevice::Play(const ClipPtr& clip, float volume, bool loop) {
   if (!clip || clip->frames() == 0) return 0;
+  const VoiceId voice = nextVoice_++;
+  if (!clip->ready()) {
+    waiting_.push_back({voice, clip, volume, loop, std::chrono::steady_clock::now()});
+    return voice;
+  }
+  StartVoice(voice, clip, volume, loop);
+  return ChannelOf(voice) >= 0 ? voice : 0;
+}
+
+void SdlMixerAudioDevice::StartVoice(VoiceId voice, const ClipPtr& clip, float volume, bool loop) {
   Mix_Chunk* chunk = ChunkFor(clip);
-  if (!chunk) return 0;
+  if (!chunk) return;
   const int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
   if (channel < 0 || channel >= static_cast<int>(channelVoice_.size())) {
     if (!warnedFull_) {
@@ -130,21 +150,37 @@ VoiceId SdlMixerAudioDevice::Play(const ClipPtr& clip, float volume, bool loop) 
               clip->name());
       warnedFull_ = true;
     }
-    return 0;
+    return;
   }
   Mix_Volume(channel, MixVolume(volume));
-  const VoiceId voice = (nextSerial_++ << kChannelBits) | static_cast<VoiceId>(channel);
+  if (paused_) Mix_Pause(channel);
   channelVoice_[static_cast<size_t>(channel)] = voice;
-  return voice;
+}
+
+void SdlMixerAudioDevice::Update() {
+  if (waiting_.empty()) return;
+  const auto now = std::chrono::steady_clock::now();
+  std::vector<Waiting> still;
+  for (Waiting& w : waiting_) {
+    if (!w.clip->ready()) {
+      still.push_back(std::move(w));
+      continue;
+    }
+    // Late, but from its beginning: a one-shot whose time has passed meanwhile is dropped.
+    const double waited = std::chrono::duration<double>(now - w.asked).count();
+    if (w.loop || waited < w.clip->length()) StartVoice(w.voice, w.clip, w.volume, w.loop);
+  }
+  waiting_ = std::move(still);
 }
 
 int SdlMixerAudioDevice::ChannelOf(VoiceId voice) const {
   if (voice == 0) return -1;
-  const auto channel = static_cast<size_t>(voice & (kMaxChannels - 1));
-  return channel < channelVoice_.size() && channelVoice_[channel] == voice ? static_cast<int>(channel) : -1;
+  const auto it = std::find(channelVoice_.begin(), channelVoice_.end(), voice);
+  return it == channelVoice_.end() ? -1 : static_cast<int>(it - channelVoice_.begin());
 }
 
 void SdlMixerAudioDevice::Stop(VoiceId voice) {
+  std::erase_if(waiting_, [voice](const Waiting& w) { return w.voice == voice; });
   const int channel = ChannelOf(voice);
   if (channel < 0) return;
   Mix_HaltChannel(channel);
@@ -152,16 +188,21 @@ void SdlMixerAudioDevice::Stop(VoiceId voice) {
 }
 
 void SdlMixerAudioDevice::SetVolume(VoiceId voice, float volume) {
+  for (Waiting& w : waiting_) {
+    if (w.voice == voice) w.volume = volume;
+  }
   const int channel = ChannelOf(voice);
   if (channel >= 0) Mix_Volume(channel, MixVolume(volume));
 }
 
 void SdlMixerAudioDevice::StopAll() {
+  waiting_.clear();
   Mix_HaltChannel(-1);
   std::fill(channelVoice_.begin(), channelVoice_.end(), 0);
 }
 
 void SdlMixerAudioDevice::SetPaused(bool paused) {
+  paused_ = paused;
   if (paused) {
     Mix_Pause(-1);
   } else {

@@ -14,6 +14,7 @@ Engine::Engine(EngineConfig config) : config_(config), random_(config.seed) {
 
 Engine::~Engine() {
   load_.reset();
+  prebuilt_.clear();
   scene_.reset();
   current_ = nullptr;
 }
@@ -34,18 +35,44 @@ Scene& Engine::ResetScene(std::string name) {
   return *current_;
 }
 
-bool Engine::StartLoad(int buildIndex, std::shared_ptr<AsyncSceneLoad> state) {
-  std::unique_ptr<SceneBuilder> builder = provider_ ? provider_(buildIndex) : nullptr;
-  if (!builder) {
-    LogError("no scene with build index {}", buildIndex);
-    return false;
-  }
+std::unique_ptr<Engine::PendingLoad> Engine::MakeLoad(int buildIndex, std::unique_ptr<SceneBuilder> builder) {
   auto load = std::make_unique<PendingLoad>();
   load->scene = std::make_unique<Scene>(*this, builder->name(), buildIndex);
   load->scope = std::make_unique<Scene::BuildScope>(load->scene->Build());
   load->builder = std::move(builder);
-  load->state = std::move(state);
+  load->state = std::make_shared<AsyncSceneLoad>();
   load->state->buildIndex_ = buildIndex;
+  return load;
+}
+
+void Engine::PrebuildScene(int buildIndex, std::unique_ptr<SceneBuilder> builder) {
+  std::unique_ptr<PendingLoad> load = MakeLoad(buildIndex, std::move(builder));
+  while (load->state->builderProgress_ < 1.0f) {
+    load->state->builderProgress_ = std::clamp(load->builder->Step(*load->scene), 0.0f, 1.0f);
+  }
+  load->builder.reset();
+  std::erase_if(prebuilt_, [&](const auto& p) { return p->state->buildIndex_ == buildIndex; });
+  prebuilt_.push_back(std::move(load));
+}
+
+bool Engine::StartLoad(int buildIndex, std::shared_ptr<AsyncSceneLoad> state) {
+  const auto kept = std::find_if(prebuilt_.begin(), prebuilt_.end(),
+                                 [&](const auto& p) { return p->state->buildIndex_ == buildIndex; });
+  std::unique_ptr<PendingLoad> load;
+  if (kept != prebuilt_.end()) {
+    load = std::move(*kept);
+    prebuilt_.erase(kept);
+    state->builderProgress_ = 1.0f;
+  } else {
+    std::unique_ptr<SceneBuilder> builder = provider_ ? provider_(buildIndex) : nullptr;
+    if (!builder) {
+      LogError("no scene with build index {}", buildIndex);
+      return false;
+    }
+    load = MakeLoad(buildIndex, std::move(builder));
+  }
+  state->buildIndex_ = buildIndex;
+  load->state = std::move(state);
   load_ = std::move(load);
   return true;
 }

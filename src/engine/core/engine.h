@@ -19,6 +19,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -79,6 +80,11 @@ class Engine {
   // Builds a slice of the scene per frame while the current one keeps running, then swaps at
   // the end of the frame the build finishes in. nullptr when there is no such scene.
   std::shared_ptr<const AsyncSceneLoad> LoadSceneAsync(int buildIndex);
+  // Builds scene `buildIndex` with `builder`, whole, now, and keeps it asleep beside the current
+  // scene: the next LoadScene or LoadSceneAsync of that index swaps it in without building it
+  // again (a game that checks what it is about to play keeps the checked build). A later
+  // prebuild of the same index replaces it; the engine drops what was never loaded.
+  void PrebuildScene(int buildIndex, std::unique_ptr<SceneBuilder> builder);
   // Replaces the current scene by an empty one (tests, tools).
   Scene& ResetScene(std::string name = "Untitled");
 
@@ -116,6 +122,7 @@ class Engine {
     std::unique_ptr<Scene::BuildScope> scope;
     std::shared_ptr<AsyncSceneLoad> state;
   };
+  std::unique_ptr<PendingLoad> MakeLoad(int buildIndex, std::unique_ptr<SceneBuilder> builder);
   bool StartLoad(int buildIndex, std::shared_ptr<AsyncSceneLoad> state);
   void StepLoad();
   void SwapIn();
@@ -127,6 +134,7 @@ class Engine {
   Scene* current_ = nullptr;
   SceneProvider provider_;
   std::unique_ptr<PendingLoad> load_;
+  std::vector<std::unique_ptr<PendingLoad>> prebuilt_;  // built whole, waiting for their load
   bool loadImmediate_ = false;
   bool inFrame_ = false;
   bool quitTold_ = false;

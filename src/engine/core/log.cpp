@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace eh {
@@ -53,6 +54,27 @@ void LogLine(LogLevel level, const std::string& line) {
     return;
   }
   std::fprintf(stderr, "[%s] %s\n", LevelName(level), line.c_str());
+}
+
+LogHold::LogHold() {
+  std::lock_guard lock(gLineMutex);
+  previous_ =
+      std::exchange(gSink, [this](LogLevel level, const std::string& line) { held_.emplace_back(level, line); });
+}
+
+LogHold::~LogHold() {
+  if (!holding_) return;
+  std::lock_guard lock(gLineMutex);
+  gSink = std::move(previous_);
+}
+
+void LogHold::Release() {
+  if (!holding_) return;
+  holding_ = false;
+  std::lock_guard lock(gLineMutex);
+  gSink = std::move(previous_);
+  for (const auto& [level, line] : held_) LogLine(level, line);
+  held_.clear();
 }
 
 LogCapture::LogCapture() : previousLevel_(gLevel) {

@@ -41,6 +41,25 @@ void LogError(std::string_view text, const Args&... args) {
   if (GetLogLevel() <= LogLevel::Error) LogLine(LogLevel::Error, Format(text, args...));
 }
 
+// Holds back the lines logged while it lives, for work whose lines only matter once it has
+// succeeded (a content check that builds what the game then plays). Release passes them on in
+// order; lines still held when it ends are dropped. One at a time; a LogCapture around it still
+// gets the released lines.
+class LogHold {
+ public:
+  LogHold();
+  ~LogHold();
+  LogHold(const LogHold&) = delete;
+  LogHold& operator=(const LogHold&) = delete;
+
+  void Release();
+
+ private:
+  LogSink previous_;
+  std::vector<std::pair<LogLevel, std::string>> held_;
+  bool holding_ = true;
+};
+
 // Collects log lines for the lifetime of the object (tests).
 class LogCapture {
  public:

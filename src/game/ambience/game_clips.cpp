@@ -24,41 +24,55 @@ ClipPtr Finish(std::string name, Sound sound) {
 
 }  // namespace sounds
 
+namespace {
+
+struct Recipe {
+  const char* name;
+  sounds::Sound (*make)();
+  audio::ClipShape shape;
+};
+
+// Each clip's shape as its recipe renders it (its length in frames at 44.1 kHz, and whether it
+// loops), so that a run without sound times the clips it never makes. A recipe changed to come
+// out longer or shorter needs its new length here: game_clips_test names it.
+constexpr Recipe kRecipes[] = {
+    {"collect", sounds::Collect, {.frames = 18536}},
+    {"collect_gold", sounds::CollectGold, {.frames = 29398}},
+    {"player_hit", sounds::PlayerHit, {.frames = 18532}},
+    {"chop", sounds::Chop, {.frames = 16981}},
+    {"mine", sounds::Mine, {.frames = 18793}},
+    {"delivery_loop", sounds::DeliveryLoop, {.frames = 17640, .loopable = true}},
+    {"storage", sounds::Storage, {.frames = 18525}},
+    {"production", sounds::Production, {.frames = 44936}},
+    {"chest_open", sounds::ChestOpen, {.frames = 83059}},
+    {"zombie_hit", sounds::ZombieHit, {.frames = 18744}},
+    {"zombie_death", sounds::ZombieDeath, {.frames = 49945}},
+    {"freeze", sounds::Freeze, {.frames = 56699}},
+    {"shot", sounds::Shot, {.frames = 20860}},
+    {"rocket_explosion", sounds::RocketExplosion, {.frames = 65470}},
+    {"flame_loop", sounds::FlameLoop, {.frames = 88200, .loopable = true}},
+    {"firework_launch", sounds::FireworkLaunch, {.frames = 79200}},
+    {"campfire_hit", sounds::CampfireHit, {.frames = 23126}},
+    {"campfire_destroyed", sounds::CampfireDestroyed, {.frames = 74520}},
+    {"building_built", sounds::BuildingBuilt, {.frames = 82895}},
+    {"building_upgraded", sounds::BuildingUpgraded, {.frames = 90058}},
+    {"wave_started", sounds::WaveStarted, {.frames = 94574}},
+    {"wave_complete", sounds::WaveComplete, {.frames = 105011}},
+    {"wave_failed", sounds::WaveFailed, {.frames = 127799}},
+    {"level_complete", sounds::LevelComplete, {.frames = 131246}},
+    {"area_purchased", sounds::AreaPurchased, {.frames = 39212}},
+    {"area_unlocked", sounds::AreaUnlocked, {.frames = 84033}},
+    {"turret_selected", sounds::TurretSelected, {.frames = 22812}},
+    {"music_calm", sounds::MusicCalm, {.frames = 1323000, .loopable = true}},
+    {"music_wave", sounds::MusicWave, {.frames = 1323000, .loopable = true}},
+};
+
+}  // namespace
+
 audio::ClipLibrary GameClips() {
   audio::ClipLibrary library;
-  const std::pair<const char*, sounds::Sound (*)()> recipes[] = {
-      {"collect", sounds::Collect},
-      {"collect_gold", sounds::CollectGold},
-      {"player_hit", sounds::PlayerHit},
-      {"chop", sounds::Chop},
-      {"mine", sounds::Mine},
-      {"delivery_loop", sounds::DeliveryLoop},
-      {"storage", sounds::Storage},
-      {"production", sounds::Production},
-      {"chest_open", sounds::ChestOpen},
-      {"zombie_hit", sounds::ZombieHit},
-      {"zombie_death", sounds::ZombieDeath},
-      {"freeze", sounds::Freeze},
-      {"shot", sounds::Shot},
-      {"rocket_explosion", sounds::RocketExplosion},
-      {"flame_loop", sounds::FlameLoop},
-      {"firework_launch", sounds::FireworkLaunch},
-      {"campfire_hit", sounds::CampfireHit},
-      {"campfire_destroyed", sounds::CampfireDestroyed},
-      {"building_built", sounds::BuildingBuilt},
-      {"building_upgraded", sounds::BuildingUpgraded},
-      {"wave_started", sounds::WaveStarted},
-      {"wave_complete", sounds::WaveComplete},
-      {"wave_failed", sounds::WaveFailed},
-      {"level_complete", sounds::LevelComplete},
-      {"area_purchased", sounds::AreaPurchased},
-      {"area_unlocked", sounds::AreaUnlocked},
-      {"turret_selected", sounds::TurretSelected},
-      {"music_calm", sounds::MusicCalm},
-      {"music_wave", sounds::MusicWave},
-  };
-  for (const auto& [name, recipe] : recipes) {
-    library.Add(name, [name = std::string(name), recipe] { return sounds::Finish(name, recipe()); });
+  for (const Recipe& r : kRecipes) {
+    library.Add(r.name, r.shape, [name = std::string(r.name), make = r.make] { return sounds::Finish(name, make()); });
   }
   return library;
 }

@@ -5,7 +5,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
+#include <thread>
 
 #include "engine/audio/clip_test.h"
 #include "engine/audio/sdl_mixer_audio_device.h"
@@ -164,6 +167,24 @@ TEST_P(AudioSourceTest, VolumeIsClampedAndReachesTheDevice) {
   }
 }
 
+// A run without sound never makes a clip's samples, and times it all the same.
+TEST_P(AudioSourceTest, AClipNotMadeYetIsTimedByItsShapeAndMadeByNoOneButADevice) {
+  int made = 0;
+  source->clip = std::make_shared<const AudioClip>("collect", ClipShape{.frames = 17640}, [&] {
+    ++made;
+    return ToneClip("collect", 0.4)->pcm();
+  });
+  source->Play();
+  runner.Advance(0.38);
+  EXPECT_TRUE(source->isPlaying());
+  runner.Advance(0.04);
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_EQ(made, 0) << "the source reads the shape; only a device that sounds it needs samples";
+  if (silent) {
+    EXPECT_EQ(silent->started().back().clip, "collect");
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, AudioSourceTest, testing::Values(Backend::None, Backend::Silent, Backend::Mixer),
                          BackendName);
 
@@ -184,6 +205,48 @@ TEST(SdlMixerAudioDevice, VoiceSoundsForTheClipAndStopEndsIt) {
   device->Stop(a);  // twice is harmless
   device->StopAll();
   EXPECT_FALSE(device->Sounding(b));
+}
+
+// Samples still being made on a worker: the voice waits for them instead of holding up the frame,
+// and starts in the first Update after they arrive; a one-shot whose time has passed meanwhile,
+// or a voice stopped meanwhile, never sounds.
+TEST(SdlMixerAudioDevice, AVoiceWaitsForItsSamplesAndStartsOnceTheyArrive) {
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  auto device = SdlMixerAudioDevice::Open({});
+  if (!device) GTEST_SKIP() << "SDL_mixer did not open on the dummy driver";
+  std::promise<void> go;
+  std::shared_future<void> gate = go.get_future().share();
+  const auto clipOf = [&](const char* name, double seconds, bool loop, bool gated) {
+    const ClipShape shape{.frames = static_cast<size_t>(std::lround(seconds * 44100)), .loopable = loop};
+    return std::make_shared<const AudioClip>(name, shape, [=] {
+      if (gated) gate.wait();
+      return ToneClip(name, seconds, loop)->pcm();
+    });
+  };
+  const ClipPtr music = clipOf("music_calm", 2.0, true, true);
+  const ClipPtr blip = clipOf("collect", 0.05, false, false);
+  const ClipPtr stopped = clipOf("chop", 1.0, false, false);
+  std::thread worker([&] { music->pcm(); });
+
+  const VoiceId loop = device->Play(music, 0.8f, true);
+  const VoiceId late = device->Play(blip, 1.0f, false);
+  const VoiceId cut = device->Play(stopped, 1.0f, false);
+  ASSERT_NE(loop, 0u);
+  ASSERT_NE(late, 0u);
+  device->Update();
+  EXPECT_FALSE(device->Sounding(loop)) << "no samples yet";
+  device->Stop(cut);
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  blip->pcm();
+  stopped->pcm();
+  go.set_value();
+  worker.join();
+  device->Update();
+  EXPECT_TRUE(device->Sounding(loop));
+  EXPECT_FALSE(device->Sounding(late)) << "a 50 ms one-shot asked for 80 ms ago is over";
+  EXPECT_FALSE(device->Sounding(cut));
+  device->Stop(loop);
+  EXPECT_FALSE(device->Sounding(loop));
 }
 
 TEST(OpenAudioDevice, HeadlessGivesTheSilentDevice) {

@@ -69,6 +69,43 @@ TEST(Lifecycle, AsyncLoadKeepsOldSceneRunningUntilSwap) {
   EXPECT_EQ(runner.scene().buildIndex(), 3);
 }
 
+// A prebuilt scene sleeps beside the current one until a load of its index swaps it in whole;
+// loads of other indices build as usual and leave it waiting.
+TEST(Lifecycle, PrebuiltSceneSleepsUntilItsLoadTakesItWithoutBuildingAgain) {
+  HookLog log;
+  Runner runner;
+  int provided = 0;
+  runner.engine().SetSceneProvider([&](int) {
+    ++provided;
+    return std::make_unique<TwoObjectBuilder>(log);
+  });
+  runner.scene().CreateObject("Old").AddComponent<Recorder>(log, "old");
+  runner.Frame();
+  runner.engine().PrebuildScene(3, std::make_unique<TwoObjectBuilder>(log));
+  runner.Frame();
+  EXPECT_TRUE(Of(log, "a").empty()) << "built, not awake";
+  EXPECT_EQ(runner.scene().buildIndex(), -1);
+
+  ASSERT_TRUE(runner.engine().LoadScene(2));
+  EXPECT_EQ(provided, 1) << "another index builds as usual";
+  log.clear();
+
+  auto load = runner.engine().LoadSceneAsync(3);
+  ASSERT_TRUE(load);
+  EXPECT_EQ(provided, 1) << "the prebuilt scene is not built again";
+  EXPECT_FLOAT_EQ(load->progress(), 0.9f);
+  runner.Frame();  // scene 2's first frame; the prebuilt scene swaps in at its end
+  EXPECT_TRUE(load->isDone());
+  EXPECT_EQ(runner.scene().buildIndex(), 3);
+  ASSERT_GE(log.size(), 4u);
+  EXPECT_EQ(HookLog(log.end() - 4, log.end()), (HookLog{"a.Awake", "a.OnEnable", "b.Awake", "b.OnEnable"}))
+      << "it wakes last, after scene 2 went";
+  EXPECT_EQ(std::count(log.begin(), log.end(), "a.Awake"), 1);
+
+  ASSERT_TRUE(runner.engine().LoadScene(3));
+  EXPECT_EQ(provided, 2) << "taken once: a second load of the index builds afresh";
+}
+
 TEST(Lifecycle, UnknownBuildIndexIsRefused) {
   Runner runner;
   runner.engine().SetSceneProvider([](int) { return nullptr; });

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <future>
 #include <map>
 
 #include "engine/audio/clip_test.h"
@@ -58,14 +59,25 @@ bool IsLoop(const std::string& name) {
   return std::find(std::begin(kLoops), std::end(kLoops), name) != std::end(kLoops);
 }
 
-// Synthesized once for the whole program: the music takes a moment.
-ClipLibrary& Library() {
-  static ClipLibrary library = [] {
-    ClipLibrary l = GameClips();
-    l.SynthesizeAll();
-    return l;
+// Every clip as its recipe makes it, made once for the whole program, side by side: the music
+// takes a moment.
+const std::map<std::string, ClipPtr>& Made() {
+  static const std::map<std::string, ClipPtr> made = [] {
+    const ClipLibrary library = GameClips();
+    std::vector<std::pair<std::string, std::future<ClipPtr>>> jobs;
+    for (const std::string& name : library.Names()) {
+      jobs.emplace_back(name, std::async(std::launch::async, [&library, name] { return library.Make(name); }));
+    }
+    std::map<std::string, ClipPtr> clips;
+    for (auto& [name, job] : jobs) clips[name] = job.get();
+    return clips;
   }();
-  return library;
+  return made;
+}
+
+ClipPtr Made(const std::string& name) {
+  auto it = Made().find(name);
+  return it == Made().end() ? nullptr : it->second;
 }
 
 TEST(GameClips, LibraryHoldsExactlyTheClipsContentNames) {
@@ -73,13 +85,32 @@ TEST(GameClips, LibraryHoldsExactlyTheClipsContentNames) {
   for (const auto& [name, limit] : Purposes()) expected.push_back(name);
   expected.insert(expected.end(), std::begin(kMusic), std::end(kMusic));
   std::sort(expected.begin(), expected.end());
-  EXPECT_EQ(Library().Names(), expected);
+  EXPECT_EQ(GameClips().Names(), expected);
+}
+
+// The game times a clip by the shape it is known by, made or not: it must be the one its
+// recipe renders, and the samples the game plays are the recipe's.
+TEST(GameClips, EachClipIsKnownByTheShapeItsRecipeRenders) {
+  const ClipLibrary library = GameClips();
+  for (const std::string& name : library.Names()) {
+    SCOPED_TRACE(name);
+    const ClipPtr known = library.Find(name);
+    const ClipPtr made = Made(name);
+    ASSERT_NE(known, nullptr);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(known->frames(), made->frames()) << "its line in game_clips.cpp wants .frames = " << made->frames();
+    EXPECT_EQ(known->loopable(), made->loopable());
+    EXPECT_EQ(known->sampleRate(), made->sampleRate());
+  }
+  EXPECT_EQ(library.synthesized(), 0u) << "knowing a clip makes none";
+  EXPECT_EQ(library.Find("collect")->pcm(), Made("collect")->pcm());
+  EXPECT_EQ(library.synthesized(), 1u);
 }
 
 TEST(GameClips, EveryClipIsAudibleShortEnoughAndFreeOfClipping) {
-  for (const std::string& name : Library().Names()) {
+  for (const auto& [name, made] : Made()) {
     SCOPED_TRACE(name);
-    const ClipPtr clip = Library().Find(name);
+    const ClipPtr clip = Made(name);
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->name(), name);
     EXPECT_EQ(clip->loopable(), IsLoop(name));
@@ -110,7 +141,7 @@ TEST(GameClips, OneShotsStartAndEndWithoutAClick) {
   for (const auto& [name, limit] : Purposes()) {
     if (IsLoop(name)) continue;
     SCOPED_TRACE(name);
-    const ClipPtr clip = Library().Find(name);
+    const ClipPtr clip = Made(name);
     const size_t last = clip->frames() - 1;
     for (int c = 0; c < 2; ++c) {
       EXPECT_LT(std::abs(SampleAt(*clip, 0, c)), 0.01f);
@@ -122,7 +153,7 @@ TEST(GameClips, OneShotsStartAndEndWithoutAClick) {
 TEST(GameClips, LoopsJoinWithoutASeam) {
   for (const char* name : kLoops) {
     SCOPED_TRACE(name);
-    const ClipPtr clip = Library().Find(name);
+    const ClipPtr clip = Made(name);
     // The jump from the last frame to the first must look like any other step of the clip.
     float typical = 0;
     for (size_t i = 1; i < clip->frames(); ++i) {
@@ -138,7 +169,7 @@ TEST(GameClips, LoopsJoinWithoutASeam) {
 TEST(GameClips, MusicRunsAtLeastTwentySecondsBeforeItRepeats) {
   for (const char* name : kMusic) {
     SCOPED_TRACE(name);
-    const ClipPtr clip = Library().Find(name);
+    const ClipPtr clip = Made(name);
     EXPECT_GE(clip->length(), 20.0);
 
     // Compare the opening two seconds with every later stretch that starts within the first
