@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/analytics/outbox_service.h"
+#include "app/support/run_command.h"
 #include "support/temp_dir.h"
 #include "support/test_collector.h"
 
@@ -17,13 +18,9 @@ namespace eh::app {
 namespace {
 
 std::string RunWithKey(const std::string& args, int& status) {
-  const std::string cmd = "EMBERHOLD_ANALYTICS_KEY=phc_test " + std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  status = WEXITSTATUS(pclose(pipe));
-  return out;
+  const test::CommandRun run = test::RunEmberhold(args, "EMBERHOLD_ANALYTICS_KEY=phc_test");
+  status = run.status;
+  return run.out;
 }
 
 int64_t Waiting(const std::string& outbox) {

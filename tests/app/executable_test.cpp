@@ -17,6 +17,7 @@
 
 #include "app/options.h"
 #include "engine/save/store.h"
+#include "app/support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace eh::app {
@@ -24,13 +25,9 @@ namespace {
 
 // The executable itself: exit status and its one-line messages.
 std::string RunEmberhold(const std::string& args, int& status, const std::string& prefix = "") {
-  const std::string cmd = prefix + " " + std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  status = WEXITSTATUS(pclose(pipe));
-  return out;
+  const test::CommandRun run = test::RunEmberhold(args, prefix);
+  status = run.status;
+  return run.out;
 }
 
 TEST(Executable, BadFlagExitsWithTwoAndOneLine) {

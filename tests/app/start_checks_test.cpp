@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/options.h"
+#include "app/support/run_command.h"
 #include "support/temp_dir.h"
 
 namespace eh::app {
@@ -18,13 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string RunGame(const std::string& args, int& status, const std::string& env = "") {
-  const std::string cmd = "env " + env + " " + std::string(EH_EXECUTABLE) + " " + args + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  status = WEXITSTATUS(pclose(pipe));
-  return out;
+  const test::CommandRun run = test::RunEmberhold(args, "env " + env);
+  status = run.status;
+  return run.out;
 }
 
 std::string ReadFile(const fs::path& path) {

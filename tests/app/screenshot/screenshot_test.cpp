@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/support/run_command.h"
 #include "app/render_demo.h"
 #include "engine/core/runner.h"
 #include "engine/render/camera.h"
@@ -77,10 +78,9 @@ int TakeShot(double seconds, Shot& shot, std::string& output) {
   const std::string env = "ASAN_OPTIONS='" + std::string(asan ? asan : "") + ":detect_leaks=0' ";
   const std::string cmd =
       env + EH_EXECUTABLE + " --demo render --screenshot " + path + " --seconds " + std::to_string(seconds) + " 2>&1";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) output += buf;
-  const int status = WEXITSTATUS(pclose(pipe));
+  const test::CommandRun run = test::RunCommand(cmd);
+  output = run.out;
+  const int status = run.status;
   int channels = 0;
   if (unsigned char* pixels = stbi_load(path.c_str(), &shot.width, &shot.height, &channels, 4)) {
     shot.rgba.assign(pixels, pixels + static_cast<size_t>(shot.width) * shot.height * 4);
