@@ -35,7 +35,7 @@
 #include <ctime>
 #include <vector>
 
-#include "defence/allocation_count.h"
+#include "support/allocation_count.h"
 #include "defence/wave_scene.h"
 #include "engine/anim/animator.h"
 #include "engine/core/log.h"

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "allocation_count.h"
+#include "support/allocation_count.h"
 #include "engine/core/runner.h"
 #include "engine/tween/property_tween.h"
 #include "engine/tween/sequence.h"
