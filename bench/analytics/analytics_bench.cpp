@@ -18,6 +18,7 @@
 
 #include "engine/analytics/outbox_service.h"
 #include "engine/core/log.h"
+#include "support/scratch_dir.h"
 #ifdef EH_BENCH_COLLECTOR
 #include "support/test_collector.h"
 #endif
@@ -27,28 +28,13 @@ namespace {
 using namespace eh::analytics;
 namespace fs = std::filesystem;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "eh-analytics-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using eh::bench::ScratchDir;
 
 enum class Sender { Idle, Delivering, CollectorDown };
 
 void BM_Report(benchmark::State& state, Sender sender) {
   eh::SetLogLevel(eh::LogLevel::Error);
-  ScratchDir dir;
+  ScratchDir dir("eh-analytics-bench");
   Settings settings;
   settings.outboxPath = dir.File("analytics.db");
   settings.apiKey = "phc_bench";

@@ -20,28 +20,14 @@
 
 #include "engine/core/format.h"
 #include "engine/save/store.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
 using namespace eh::save;
 namespace fs = std::filesystem;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "eh-save-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    path_ = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  std::string File(const char* name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using eh::bench::ScratchDir;
 
 IntMap NamedInts(const char* prefix, int count) {
   IntMap map;
@@ -131,7 +117,7 @@ void Measure(benchmark::State& state, const std::function<void(int32_t)>& saveOn
 }
 
 void BM_Save(benchmark::State& state, Backend backend, Kind kind) {
-  ScratchDir dir;
+  ScratchDir dir("eh-save-bench");
   Record record;
   std::unique_ptr<Store> store;
   std::unique_ptr<WholeFileSave> file;
