@@ -22,6 +22,11 @@ namespace {
 
 constexpr double kScreenshotSeconds = 1.0;
 constexpr float kScreenshotFrameTime = 1.0f / 60.0f;
+// A screenshot run draws only its last frames: what comes before is played as fast as the CPU
+// allows, so that a picture late in a level (a wave, the night) takes seconds, not the minutes a
+// software renderer needs to draw every frame. Long enough for the renderer's caches and the
+// particles' trails to be warm in the picture.
+constexpr double kScreenshotDrawnSeconds = 0.5;
 // Screenshots are taken at the phone's size whatever the display, so they compare across machines.
 constexpr glm::ivec2 kScreenshotSize{540, 960};
 constexpr float kHeadlessFrameTime = 0.02f;  // [s] one fixed step a frame
@@ -105,12 +110,13 @@ std::optional<int> RunWindowed(const AppOptions& options, Program& program) {
     engine.Frame(capture ? kScreenshotFrameTime : realDelta);
     sceneLog.After(engine);
 
+    const bool done = seconds > 0 && engine.time().time + kTimeSlack >= seconds;
+    if (capture && engine.time().time + kTimeSlack < seconds - kScreenshotDrawnSeconds) continue;
     uiList.Clear();
     program.BuildUi(engine.scene(), render::GetScreen(engine), uiList);
     builder.Build(render::RenderWorld::Of(engine.scene()), uiList, frame);
     renderer->Draw(frame);
 
-    const bool done = seconds > 0 && engine.time().time + kTimeSlack >= seconds;
     if (done && capture) {
       const render::Image shot = renderer->ReadPixels();
       if (render::WritePng(*options.screenshot, shot, error)) {
