@@ -43,6 +43,7 @@ TEST(AnalyticsRun, TheBotsPlayReachesTheCollectorWithEveryParameter) {
       {"building_built", {"building_title", "slot_id"}},
       {"building_upgraded", {"building_title", "slot_id", "building_level"}},
       {"turret_selected", {"slot_id", "turret_type"}},
+      {"area_unlocked", {"area_id"}},
       {"tutorial_step", {"step_number"}},
       {"wave_started", {"wave_number"}},
       {"wave_complete", {"wave_number"}},
