@@ -15,6 +15,8 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
+#include "game/defence/campfire.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
@@ -226,6 +228,10 @@ void Bot::NoteLevel(Engine& engine) {
   collected_.clear();
   fedOnce_.clear();
   levelSeen_ = false;
+  waveOn_ = false;
+  waveShown_ = 0;
+  endPopup_.Reset();
+  waveEndedAt_ = engine.time().time;
   milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started");
 }
 
@@ -270,10 +276,11 @@ Bot::Task Bot::Choose(Engine& engine) {
     return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
   };
 
-  // Loot on the ground that can be picked up: a person grabs it on the way.
+  // Loot on the ground that can be picked up: a person grabs it on the way, but not in a wave.
+  const bool waveOn = g.waveController && (g.waveController->startingSoon || g.waveController->isWorking);
   game::ResourceItem* nearest = nullptr;
   float best = kLootReach;
-  for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
+  for (game::ResourceItem* item : waveOn ? std::vector<game::ResourceItem*>{} : Active<game::ResourceItem>(scene)) {
     if (item->target || Avoided(item->gameObject(), now)) continue;
     const float d = Flat(item->transform().position(), me);
     if (d < best) best = d, nearest = item;
@@ -283,6 +290,10 @@ Bot::Task Bot::Choose(Engine& engine) {
   // The tutorial's marker comes before the plan: a first-time player does what it points at.
   game::BuildingArea* guided = nullptr;
   if (Task follow = TutorialTask(engine, guided); follow.kind != Kind::None) return follow;
+  // The wave on, the campfire's logs, the chests, the launch when its time has come.
+  if (!guided) {
+    if (Task wave = WaveTask(engine, false); wave.kind != Kind::None) return wave;
+  }
 
   // A full output pile stops its building: it is worth the walk. Other product errands come
   // from the goals that ask for products.
@@ -307,7 +318,7 @@ Bot::Task Bot::Choose(Engine& engine) {
           building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
       if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
-      if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
+      if (!selectZone && !Avoided(*select, now)) selectZone = select;
     }
   }
   if (guided) {
@@ -316,7 +327,7 @@ Bot::Task Bot::Choose(Engine& engine) {
   }
   auto rank = [&](game::BuildingArea* z) {
     const game::Building& b = *z->building;
-    if (b.buildingTitle == "Campfire" && b.buildingLevel == 0) return 0;
+    if (b.buildingTitle == "Campfire" && (b.buildingLevel == 0 || (g.campfire && g.campfire->isBroken))) return 0;
     if (b.buildingTitle == "Firework") return 1;  // its build, then its refill
     if (b.buildingTitle.rfind("TURRET_Slot_1_", 0) == 0 && b.buildingLevel == 0) return 2;
     return 3;
@@ -384,6 +395,10 @@ Bot::Task Bot::Choose(Engine& engine) {
       return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
   }
   if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
+  // Nothing left to build: the firework need not wait.
+  if (!guided) {
+    if (Task wave = WaveTask(engine, true); wave.kind != Kind::None) return wave;
+  }
   return Task{Kind::Wait, {}, "wait", now + 1.0};
 }
 
@@ -395,6 +410,7 @@ bool Bot::Run(Engine& engine, Task& task) {
     return false;
   }
   if (task.kind == Kind::Wait) return true;
+  if (task.kind == Kind::Guard) return RunGuard(engine, task);
   GameObject* target = task.target.get();
   if (!target || !target->activeInHierarchy()) return false;
   game::PlayerController& pc = *game::GameData::Get().playerController;
@@ -532,6 +548,7 @@ void Bot::Step(Engine& engine) {
   }
   NoteLevel(engine);
   NoteLevels(engine.time().time);
+  NoteWaves(engine);
   // An open popup or turret panel asks for a tap; otherwise hands off while the player is
   // frozen (a camera flight, a popup on its way).
   if (TapPopupButton(engine)) return;

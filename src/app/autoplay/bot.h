@@ -64,7 +64,7 @@ class Bot {
   const Milestones& milestones() const { return milestones_; }
 
  private:
-  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand };
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand, Guard };
   struct Task {
     Kind kind = Kind::None;
     Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
@@ -110,6 +110,19 @@ class Bot {
   void NoteTutorial(double now);
   bool Avoided(const GameObject& target, double now) const;
 
+  // --- the waves (wave_plan.cpp)
+  // Milestone lines for a wave launched, won or lost and a level finished, read off the wave
+  // controller and the popups; when the last wave ended.
+  void NoteWaves(Engine& engine);
+  // While a wave is on: the guard by the campfire. Otherwise the campfire's logs when they run
+  // low, the wave chest, and the launch once the firework is loaded and the base had its time
+  // to get ready (`idle`: nothing else to do, so the launch need not wait). Kind::None when
+  // none of these is due.
+  Task WaveTask(Engine& engine, bool idle);
+  // The guard: stand within the pistol's reach of the campfire, step away from a zombie that
+  // comes close.
+  bool RunGuard(Engine& engine, Task& task);
+
   Random random_;
   Milestones milestones_;
   std::unique_ptr<Finger> finger_;
@@ -127,6 +140,11 @@ class Bot {
   Ref<GameObject> guidedBy_;                  // what the marker pointed at when the task was chosen
   int32_t tutorialStep_ = -1;                 // the tutorial step as last seen
   double markerSeenAt_ = 0;                   // [s] game time the marker last showed, or its step began
+  bool waveOn_ = false;                       // a launched wave has not ended, as last seen
+  int32_t waveShown_ = 0;                     // the wave launched last, counted from 1
+  Ref<GameObject> endPopup_;                  // the wave's end popup as last seen
+  double waveEndedAt_ = -1e9;                 // [s] game time the last wave's popup closed
+  int32_t levelNumber_ = 0;                   // the level being played, counted from 1
 };
 
 }  // namespace eh::app::autoplay
