@@ -73,6 +73,7 @@ class Bot {
     bool stepOut = false;    // Collect: the player stood in the pile already, so it steps out first
     int32_t seen = 0;        // Collect: the products on the pile as last seen
     float reach = 0;         // Stand: [m] this close to the target is there
+    bool launch = false;     // Stand: on the launch zone, to launch the wave
   };
   // A production building that is built: the stock it takes from and the pile it makes.
   struct Works {
@@ -85,6 +86,10 @@ class Bot {
   std::vector<Works> BuiltWorks() const;
   // The nearest harvestable that yields `type`, as a task, or a Task of Kind::None.
   Task GatherTask(Scene& scene, game::ResourceType type, vec3 me, double now) const;
+
+  // The nearest of `candidates` a walk can reach (not behind a fence), or nullptr. What was
+  // found out is kept for a while.
+  GameObject* NearestReachable(Scene& scene, std::vector<GameObject*> candidates, vec3 me, double now) const;
 
   void NoteLevels(double now);
   Task Choose(Engine& engine);
@@ -122,6 +127,9 @@ class Bot {
   // The guard: stand within the pistol's reach of the campfire, step away from a zombie that
   // comes close.
   bool RunGuard(Engine& engine, Task& task);
+  // The loaded firework's launch zone while the player is inside it, else nullptr: standing
+  // still there launches the wave.
+  GameObject* InLaunchZone() const;
 
   Random random_;
   Milestones milestones_;
@@ -129,8 +137,9 @@ class Bot {
   std::unique_ptr<Walker> walker_;
   input::Input* input_ = nullptr;
   Task task_;
-  std::map<std::string, int32_t> levels_;  // building levels as last seen
-  std::map<uint32_t, double> avoid_;       // handle index -> until [s]
+  std::map<std::string, int32_t> levels_;                      // building levels as last seen
+  std::map<uint32_t, double> avoid_;                           // handle index -> until [s]
+  mutable std::map<uint32_t, std::pair<bool, double>> reach_;  // handle index -> reachable, until [s]
   bool levelSeen_ = false;
   std::map<std::string, int32_t> collected_;  // building key -> products collected so far
   std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
@@ -144,6 +153,7 @@ class Bot {
   int32_t waveShown_ = 0;                     // the wave launched last, counted from 1
   Ref<GameObject> endPopup_;                  // the wave's end popup as last seen
   double waveEndedAt_ = -1e9;                 // [s] game time the last wave's popup closed
+  double outOfReachSince_ = -1;               // [s] game time since no zombie is in the pistol's reach
   int32_t levelNumber_ = 0;                   // the level being played, counted from 1
 };
 

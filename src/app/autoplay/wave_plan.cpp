@@ -2,6 +2,7 @@
 // wave from the firework once the base is ready, and during the wave stands guard by the
 // campfire, where the pistol fires by itself, stepping away from any zombie that comes close.
 #include <cmath>
+#include <optional>
 
 #include "app/autoplay/bot.h"
 #include "engine/core/engine.h"
@@ -23,14 +24,16 @@
 namespace eh::app::autoplay {
 namespace {
 
-constexpr double kGetReady = 150;   // [s] of building between a wave's end and the next launch
-constexpr float kOnTheSpot = 0.4f;  // [m] on a launch zone
-constexpr double kLaunchFor = 40;   // [s] a launch task gives up after this
-constexpr float kPost = 3.5f;       // [m] from the campfire: zombies at it stay in the pistol's reach
-constexpr float kTooClose = 2.6f;   // [m] a zombie this close is stepped away from
-constexpr float kAtPost = 0.6f;     // [m] near enough to the chosen spot
-constexpr int kPostChoices = 12;    // spots on the ring round the campfire
-constexpr float kLowLogs = 0.5f;    // the campfire's stock below this share is topped up
+constexpr double kGetReady = 150;     // [s] of building between a wave's end and the next launch
+constexpr float kOnTheSpot = 0.4f;    // [m] on a launch zone
+constexpr double kLaunchFor = 40;     // [s] a launch task gives up after this
+constexpr float kPost = 3.5f;         // [m] from the campfire: zombies at it stay in the pistol's reach
+constexpr float kTooClose = 2.6f;     // [m] a zombie this close is stepped away from
+constexpr float kAtPost = 0.6f;       // [m] near enough to the chosen spot
+constexpr int kPostChoices = 12;      // spots on the ring round the campfire
+constexpr float kShootMargin = 1.0f;  // [m] inside the pistol's range, to be sure of the shot
+constexpr double kHuntAfter = 2;      // [s] with no zombie in the pistol's reach before going for one
+constexpr float kLowLogs = 0.5f;      // the campfire's stock below this share is topped up
 
 float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
 
@@ -124,16 +127,15 @@ Bot::Task Bot::WaveTask(Engine& engine, bool idle) {
   }
 
   // A closed chest: the coins are worth the walk.
-  game::Chest* chest = nullptr;
-  float nearest = 1e9f;
+  std::vector<GameObject*> chests;
   for (GameObject* root : engine.scene().roots()) {
     for (game::Chest* c : root->GetComponentsInChildren<game::Chest>()) {
-      if (!c->colider || !c->colider->enabled() || Avoided(c->gameObject(), now)) continue;
-      const float d = Flat(c->transform().position(), me);
-      if (d < nearest) nearest = d, chest = c;
+      if (c->colider && c->colider->enabled() && !Avoided(c->gameObject(), now)) chests.push_back(&c->gameObject());
     }
   }
-  if (chest) return Task{Kind::OpenChest, Ref<GameObject>(chest->gameObject()), "open chest", now + 40};
+  if (GameObject* chest = NearestReachable(engine.scene(), std::move(chests), me, now)) {
+    return Task{Kind::OpenChest, Ref<GameObject>(*chest), "open chest", now + 40};
+  }
 
   if (!loaded || (!idle && now - waveEndedAt_ < kGetReady)) return {};
   game::LaunchArea* launch = nullptr;
@@ -141,7 +143,17 @@ Bot::Task Bot::WaveTask(Engine& engine, bool idle) {
   if (!launch || Avoided(launch->gameObject(), now)) return {};
   Task t{Kind::Stand, Ref<GameObject>(launch->gameObject()), "launch the wave", now + kLaunchFor};
   t.reach = kOnTheSpot;
+  t.launch = true;
   return t;
+}
+
+GameObject* Bot::InLaunchZone() const {
+  const game::Building* fireworks = game::GameData::Get().fireworkBuilding.get();
+  if (!fireworks) return nullptr;
+  for (game::LaunchArea* area : fireworks->gameObject().GetComponentsInChildren<game::LaunchArea>()) {
+    if (area->isPlayerInside) return &area->gameObject();
+  }
+  return nullptr;
 }
 
 bool Bot::RunGuard(Engine& engine, Task& task) {
@@ -151,33 +163,49 @@ bool Bot::RunGuard(Engine& engine, Task& task) {
   if (!wc || !fire || !WaveOn(*wc)) return false;
   Scene& scene = engine.scene();
   const double now = engine.time().time;
-  const vec3 me = g.playerController->transform().position();
+  const game::PlayerController& pc = *g.playerController;
+  const vec3 me = pc.transform().position();
   const vec3 centre = fire->transform().position();
   const auto zombies = LiveZombies(*wc);
   const vec2 screen = vec2(render::GetScreen(engine).size);
   const vec2 stickRest{screen.x * 0.5f, screen.y * 0.22f};
+  const float shootFrom = std::max(1.0f, pc.weaponRange - kShootMargin);
 
-  // The spot on the ring round the campfire farthest from the zombies, the nearer one on a tie.
-  auto bestSpot = [&] {
-    vec3 best = centre + vec3(0, 0, -kPost);
+  const game::ZombieMovement* nearest = nullptr;
+  for (const game::ZombieMovement* z : zombies) {
+    if (!nearest || Flat(z->transform().position(), me) < Flat(nearest->transform().position(), me)) nearest = z;
+  }
+  const float clearance = nearest ? Flat(nearest->transform().position(), me) : 1e9f;
+  const bool noneInReach = nearest && clearance > shootFrom;
+  if (!noneInReach) outOfReachSince_ = -1;
+  if (noneInReach && outOfReachSince_ < 0) outOfReachSince_ = now;
+
+  // Where to be: away from a zombie that comes close; towards one that stays out of reach; else
+  // on the ring round the campfire.
+  std::optional<vec3> goal;
+  if (clearance < kTooClose) {
     float score = -1e9f;
     for (int i = 0; i < kPostChoices; ++i) {
       const float a = 6.2831853f * static_cast<float>(i) / kPostChoices;
       const vec3 spot = centre + vec3(std::sin(a), 0, -std::cos(a)) * kPost;
-      const float s = std::min(Clearance(spot, zombies), 8.0f) - 0.1f * Flat(spot, me);
-      if (s > score) score = s, best = spot;
+      const float sc = std::min(Clearance(spot, zombies), 8.0f) - 0.1f * Flat(spot, me);
+      if (sc > score) score = sc, goal = spot;
     }
-    return best;
-  };
-  const bool walking = walker_->state() == Walker::State::Walking;
-  const bool threatened = Clearance(me, zombies) < kTooClose;
-  const bool offPost = Flat(me, centre) > kPost + 1.5f;
-  if (!walking && (threatened || offPost)) {
-    walker_->GoTo(scene, bestSpot(), kAtPost);
+  } else if (noneInReach && now - outOfReachSince_ >= kHuntAfter) {
+    const vec3 z = nearest->transform().position();
+    const vec3 away = me - z;
+    const vec2 dir = glm::length(vec2(away.x, away.z)) > 0.01f ? glm::normalize(vec2(away.x, away.z)) : vec2(0, -1);
+    goal = z + vec3(dir.x, 0, dir.y) * (shootFrom - 0.5f);
+  } else if (!nearest && Flat(me, centre) > kPost + 1.5f) {
+    const vec3 from = me - centre;
+    const vec2 dir = glm::length(vec2(from.x, from.z)) > 0.01f ? glm::normalize(vec2(from.x, from.z)) : vec2(0, -1);
+    goal = centre + vec3(dir.x, 0, dir.y) * kPost;
+  }
+  if (goal && (walker_->state() != Walker::State::Walking || glm::distance(walker_->goal(), *goal) > 1.0f)) {
+    walker_->GoTo(scene, *goal, kAtPost);
   }
   if (walker_->state() == Walker::State::Walking) {
-    const Walker::State state = walker_->Step(scene, me, now, stickRest);
-    if (state == Walker::State::Stuck) walker_->Stop();
+    if (walker_->Step(scene, me, now, stickRest) == Walker::State::Stuck) walker_->Stop();
     return true;
   }
   walker_->Stop();  // still: the pistol fires at the nearest zombie
