@@ -247,6 +247,7 @@ void Bot::NoteLevel(Engine& engine) {
   if (levelIndex_ == index) return;
   const bool first = levelIndex_ < 0;
   levelIndex_ = index;
+  waveEndedAt_ = engine.time().time;
   if (first) return;
   task_ = {};
   walker_->Stop();
@@ -258,8 +259,7 @@ void Bot::NoteLevel(Engine& engine) {
   waveOn_ = false;
   waveShown_ = 0;
   endPopup_.Reset();
-  waveEndedAt_ = engine.time().time;
-  milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started");
+  milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started: " + engine.scene().name());
 }
 
 std::vector<Bot::Works> Bot::BuiltWorks() const {
@@ -388,7 +388,7 @@ Bot::Task Bot::Choose(Engine& engine) {
 
   for (game::DeliveryZone* zone : zones) {
     // A slot waiting for its turret comes before the upgrades.
-    if (rank(zone) == 3 && selectZone) continue;
+    if (rank(zone) >= 3 && selectZone) break;
     const Need need = NeedOf(*zone, data);
     if (need.totalLeft <= 0) continue;
     if (Complete(need)) return task(Kind::Deliver, zone->gameObject(), "pay " + TitleOf(*zone));

@@ -24,7 +24,7 @@
 namespace eh::app::autoplay {
 namespace {
 
-constexpr double kGetReady = 150;     // [s] of building between a wave's end and the next launch
+constexpr double kGetReady = 120;     // [s] of building between a wave's end and the next launch
 constexpr float kOnTheSpot = 0.4f;    // [m] on a launch zone
 constexpr double kLaunchFor = 40;     // [s] a launch task gives up after this
 constexpr float kPost = 3.5f;         // [m] from the campfire: zombies at it stay in the pistol's reach
