@@ -38,7 +38,7 @@ std::string GameTimes(const std::string& out) {
 TEST(Autoplay, BuildsCampfireFireworkAndGunTowerOnAFreshSave) {
   test::TempDir dir;
   const std::string db = (dir.path() / "run.db").string();
-  const std::string out = Play("--headless --autoplay --seed 1 --seconds 900 --save " + db);
+  const std::string out = Play("--headless --autoplay --seed 1 --seconds 400 --save " + db);
   for (const char* milestone : {"campfire built", "firework built", "firework loaded", "TURRET_Slot_1 gun tower placed",
                                 "TURRET_Slot_1 gun tower built"}) {
     EXPECT_NE(out.find(milestone), std::string::npos) << milestone << "\n" << out;

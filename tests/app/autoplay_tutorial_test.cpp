@@ -60,7 +60,7 @@ TEST(AutoplayTutorial, FollowsTheMarkersFromTheTurretToTheTutorialsEnd) {
     const std::string db = (dir.path() / "run.db").string();
     SaveAtTheTurret(db);
     const std::string out =
-        Play("--headless --autoplay --seconds 150 --seed " + std::to_string(seed) + " --save " + db);
+        Play("--headless --autoplay --seconds 600 --seed " + std::to_string(seed) + " --save " + db);
     EXPECT_EQ(Steps(out), (std::vector<int>{11, 12, 13, 14})) << "seed " << seed << "\n" << out;
     EXPECT_NE(out.find("tutorial over"), std::string::npos) << out;
     EXPECT_NE(out.find("TURRET_Slot_1 gun tower upgraded to level 2"), std::string::npos)

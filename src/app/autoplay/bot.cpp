@@ -15,10 +15,14 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/game_data.h"
 #include "game/core/player_data.h"
+#include "game/defence/campfire.h"
+#include "game/defence/wave_controller.h"
 #include "game/economy/building.h"
 #include "game/economy/building_area.h"
 #include "game/economy/building_slot.h"
 #include "game/economy/factory.h"
+#include "game/economy/locked_area.h"
+#include "game/economy/purchase_area_zone.h"
 #include "game/economy/result_products.h"
 #include "game/economy/select_building_area.h"
 #include "game/economy/storage.h"
@@ -35,14 +39,17 @@ namespace {
 
 using game::ResourceType;
 
-constexpr float kLootReach = 12;       // [m] loot this close is worth a detour
-constexpr double kAvoidFor = 20;       // [s] a target the bot could not reach is left alone
-constexpr double kTaskTimeout = 40;    // [s] no task runs longer
-constexpr int32_t kCollectFrom = 4;    // products on a pile worth the walk
-constexpr float kStepOut = 3;          // [m] out of a pile to walk in again
-constexpr int32_t kReportEvery = 10;   // products collected between two milestone lines
-constexpr double kReadPopupFor = 1.0;  // [s] of real time a popup is looked at before its button
-constexpr double kCoinsWait = 3;       // [s] by an opened chest, for its coins to come out
+constexpr float kLootReach = 12;           // [m] loot this close is worth a detour
+constexpr double kAvoidFor = 20;           // [s] a target the bot could not reach is left alone
+constexpr double kTaskTimeout = 40;        // [s] no task runs longer
+constexpr int32_t kCollectFrom = 4;        // products on a pile worth the walk
+constexpr float kStepOut = 3;              // [m] out of a pile to walk in again
+constexpr int32_t kReportEvery = 10;       // products collected between two milestone lines
+constexpr double kReadPopupFor = 1.0;      // [s] of real time a popup is looked at before its button
+constexpr double kCoinsWait = 3;           // [s] by an opened chest, for its coins to come out
+constexpr float kOffTheLaunchZone = 2.2f;  // [m] from the launch zone's middle: out of it
+constexpr float kReachSlack = 2.5f;        // [m] a walk ending this close to a thing reaches it
+constexpr double kReachKnownFor = 30;      // [s] whether a thing can be reached is looked at again after this
 
 template <class T>
 std::vector<T*> Active(Scene& scene) {
@@ -84,14 +91,36 @@ struct Need {
   int32_t totalLeft = 0;
 };
 
-Need NeedOf(const game::BuildingArea& zone, const game::PlayerData& data) {
+// The resources a zone's price list names: a building's, or a fenced area's.
+const std::vector<ResourceType>* PricedIn(const game::DeliveryZone& zone) {
+  if (const auto* build = dynamic_cast<const game::BuildingArea*>(&zone)) {
+    return build->building ? &build->building->resourceTypes : nullptr;
+  }
+  if (const auto* buy = dynamic_cast<const game::PurchaseAreaZone*>(&zone)) {
+    return buy->lockedArea ? &buy->lockedArea->resourceTypes : nullptr;
+  }
+  return nullptr;
+}
+
+// "Campfire", or the fenced area's id.
+std::string TitleOf(const game::DeliveryZone& zone) {
+  if (const auto* build = dynamic_cast<const game::BuildingArea*>(&zone); build && build->building) {
+    return build->building->buildingTitle;
+  }
+  if (const auto* buy = dynamic_cast<const game::PurchaseAreaZone*>(&zone); buy && buy->lockedArea) {
+    return "area " + buy->lockedArea->areaID;
+  }
+  return zone.gameObject().name();
+}
+
+Need NeedOf(const game::DeliveryZone& zone, const game::PlayerData& data) {
   Need need;
-  const game::Building* b = zone.building.get();
-  if (!b) return need;
+  const std::vector<ResourceType>* types = PricedIn(zone);
+  if (!types) return need;
   int32_t asked[game::kResourceTypeCount] = {};
-  for (size_t i = 0; i < zone.resourceLeft.size() && i < b->resourceTypes.size(); ++i) {
+  for (size_t i = 0; i < zone.resourceLeft.size() && i < types->size(); ++i) {
     const int32_t left = std::max(0, zone.resourceLeft[i]);
-    asked[game::Index(b->resourceTypes[i])] += left;
+    asked[game::Index((*types)[i])] += left;
     need.totalLeft += left;
   }
   for (int t = 0; t < game::kResourceTypeCount; ++t) {
@@ -218,6 +247,7 @@ void Bot::NoteLevel(Engine& engine) {
   if (levelIndex_ == index) return;
   const bool first = levelIndex_ < 0;
   levelIndex_ = index;
+  waveEndedAt_ = engine.time().time;
   if (first) return;
   task_ = {};
   walker_->Stop();
@@ -226,7 +256,10 @@ void Bot::NoteLevel(Engine& engine) {
   collected_.clear();
   fedOnce_.clear();
   levelSeen_ = false;
-  milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started");
+  waveOn_ = false;
+  waveShown_ = 0;
+  endPopup_.Reset();
+  milestones_.Note(engine.time().time, "level " + std::to_string(index) + " started: " + engine.scene().name());
 }
 
 std::vector<Bot::Works> Bot::BuiltWorks() const {
@@ -248,14 +281,28 @@ std::vector<Bot::Works> Bot::BuiltWorks() const {
   return out;
 }
 
+GameObject* Bot::NearestReachable(Scene& scene, std::vector<GameObject*> candidates, vec3 me, double now) const {
+  std::sort(candidates.begin(), candidates.end(), [&](GameObject* a, GameObject* b) {
+    return Flat(a->transform().position(), me) < Flat(b->transform().position(), me);
+  });
+  for (GameObject* c : candidates) {
+    auto& [reachable, until] = reach_[c->handle().index];
+    if (until <= now) {
+      reachable = Walker::Reachable(scene, me, c->transform().position(), kReachSlack);
+      until = now + kReachKnownFor;
+    }
+    if (reachable) return c;
+  }
+  return nullptr;
+}
+
 Bot::Task Bot::GatherTask(Scene& scene, ResourceType type, vec3 me, double now) const {
-  GameObject* source = nullptr;
-  float nearest = 1e9f;
+  std::vector<GameObject*> sources;
   for (game::InteractableObject* h : Active<game::InteractableObject>(scene)) {
     if (!h->IsActive() || Yield(h->objectType) != type || Avoided(h->gameObject(), now)) continue;
-    const float d = Flat(h->transform().position(), me);
-    if (d < nearest) nearest = d, source = &h->gameObject();
+    sources.push_back(&h->gameObject());
   }
+  GameObject* source = NearestReachable(scene, std::move(sources), me, now);
   if (!source) return {};
   return Task{Kind::Harvest, Ref<GameObject>(*source), "gather " + std::string(game::NameOf(type)), now + kTaskTimeout};
 }
@@ -270,10 +317,11 @@ Bot::Task Bot::Choose(Engine& engine) {
     return Task{kind, Ref<GameObject>(target), std::move(label), now + kTaskTimeout};
   };
 
-  // Loot on the ground that can be picked up: a person grabs it on the way.
+  // Loot on the ground that can be picked up: a person grabs it on the way, but not in a wave.
+  const bool waveOn = g.waveController && (g.waveController->startingSoon || g.waveController->isWorking);
   game::ResourceItem* nearest = nullptr;
   float best = kLootReach;
-  for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
+  for (game::ResourceItem* item : waveOn ? std::vector<game::ResourceItem*>{} : Active<game::ResourceItem>(scene)) {
     if (item->target || Avoided(item->gameObject(), now)) continue;
     const float d = Flat(item->transform().position(), me);
     if (d < best) best = d, nearest = item;
@@ -283,6 +331,10 @@ Bot::Task Bot::Choose(Engine& engine) {
   // The tutorial's marker comes before the plan: a first-time player does what it points at.
   game::BuildingArea* guided = nullptr;
   if (Task follow = TutorialTask(engine, guided); follow.kind != Kind::None) return follow;
+  // The wave on, the campfire's logs, the chests, the launch when its time has come.
+  if (!guided) {
+    if (Task wave = WaveTask(engine, false); wave.kind != Kind::None) return wave;
+  }
 
   // A full output pile stops its building: it is worth the walk. Other product errands come
   // from the goals that ask for products.
@@ -296,7 +348,7 @@ Bot::Task Bot::Choose(Engine& engine) {
 
   // The goals in order: the campfire, the firework (and its refill), the first turret slot,
   // then anything else on offer, cheapest first.
-  std::vector<game::BuildingArea*> zones;
+  std::vector<game::DeliveryZone*> zones;
   GameObject* selectZone = nullptr;
   for (game::BuildingSlot* slot : game::LevelSlots(g)) {
     if (!slot->gameObject().activeInHierarchy()) continue;
@@ -307,38 +359,43 @@ Bot::Task Bot::Choose(Engine& engine) {
           building->buildingLevel == 0 ? building->buildingArea.get() : building->upgradeArea.get();
       if (zone && zone->gameObject().activeInHierarchy() && !Avoided(zone->gameObject(), now)) zones.push_back(zone);
     } else if (GameObject* select = slot->selectBuildingArea.get(); select && select->activeInHierarchy()) {
-      if (!selectZone && slot->id == "TURRET_Slot_1") selectZone = select;
+      if (!selectZone && !Avoided(*select, now)) selectZone = select;
     }
+  }
+  // The fenced areas on offer: what lies behind them may be what nothing outside gives.
+  for (const Ref<game::LockedArea>& area : g.lockedAreas) {
+    game::PurchaseAreaZone* buy = area ? area->purchaseAreaZone.get() : nullptr;
+    if (buy && buy->gameObject().activeInHierarchy() && !Avoided(buy->gameObject(), now)) zones.push_back(buy);
   }
   if (guided) {
     zones = {guided};
     selectZone = nullptr;
   }
-  auto rank = [&](game::BuildingArea* z) {
-    const game::Building& b = *z->building;
-    if (b.buildingTitle == "Campfire" && b.buildingLevel == 0) return 0;
+  auto rank = [&](game::DeliveryZone* z) {
+    const auto* build = dynamic_cast<game::BuildingArea*>(z);
+    if (!build || !build->building) return 4;
+    const game::Building& b = *build->building;
+    if (b.buildingTitle == "Campfire" && (b.buildingLevel == 0 || (g.campfire && g.campfire->isBroken))) return 0;
     if (b.buildingTitle == "Firework") return 1;  // its build, then its refill
     if (b.buildingTitle.rfind("TURRET_Slot_1_", 0) == 0 && b.buildingLevel == 0) return 2;
     return 3;
   };
-  std::stable_sort(zones.begin(), zones.end(), [&](game::BuildingArea* a, game::BuildingArea* b) {
-    const int ra = rank(a), rb = rank(b);
+  std::stable_sort(zones.begin(), zones.end(), [&](game::DeliveryZone* a, game::DeliveryZone* b) {
+    const int ra = std::min(rank(a), 3), rb = std::min(rank(b), 3);
     if (ra != rb) return ra < rb;
     return NeedOf(*a, data).totalLeft < NeedOf(*b, data).totalLeft;
   });
 
-  for (game::BuildingArea* zone : zones) {
-    // A slot waiting for its gun tower comes before the upgrades.
-    if (rank(zone) == 3 && selectZone) break;
+  for (game::DeliveryZone* zone : zones) {
+    // A slot waiting for its turret comes before the upgrades.
+    if (rank(zone) >= 3 && selectZone) break;
     const Need need = NeedOf(*zone, data);
     if (need.totalLeft <= 0) continue;
-    if (Complete(need)) return task(Kind::Deliver, zone->gameObject(), "pay " + zone->building->buildingTitle);
+    if (Complete(need)) return task(Kind::Deliver, zone->gameObject(), "pay " + TitleOf(*zone));
     // Gather the first missing resource, where it can be had.
     for (int t = 0; t < game::kResourceTypeCount; ++t) {
       if (need.missing[t] == 0) continue;
       const auto type = game::ResourceAt(t);
-      GameObject* source = nullptr;
-      float nearestSource = 1e9f;
       // A product: from the pile of the building that makes it, or by filling its stock.
       bool made = false;
       for (const Works& w : works) {
@@ -363,27 +420,33 @@ Bot::Task Bot::Choose(Engine& engine) {
       if (type == ResourceType::GOLD) {
         // Coins on the ground first, wherever they lie (a chest opened before a restart throws
         // its coins out again).
+        std::vector<GameObject*> coins, chests;
         for (game::ResourceItem* item : Active<game::ResourceItem>(scene)) {
           if (item->target || item->resourceType != type || Avoided(item->gameObject(), now)) continue;
-          const float d = Flat(item->transform().position(), me);
-          if (d < nearestSource) nearestSource = d, source = &item->gameObject();
+          coins.push_back(&item->gameObject());
         }
-        if (source) return task(Kind::PickLoot, *source, "pick up coins");
+        if (GameObject* coin = NearestReachable(scene, std::move(coins), me, now)) {
+          return task(Kind::PickLoot, *coin, "pick up coins");
+        }
         for (game::Chest* chest : Active<game::Chest>(scene)) {
           if (!chest->colider || !chest->colider->enabled() || Avoided(chest->gameObject(), now)) continue;
-          const float d = Flat(chest->transform().position(), me);
-          if (d < nearestSource) nearestSource = d, source = &chest->gameObject();
+          chests.push_back(&chest->gameObject());
         }
-        if (source) return task(Kind::OpenChest, *source, "open chest");
+        if (GameObject* chest = NearestReachable(scene, std::move(chests), me, now)) {
+          return task(Kind::OpenChest, *chest, "open chest");
+        }
       } else if (Task gather = GatherTask(scene, type, me, now); gather.kind != Kind::None) {
         return gather;
       }
     }
     // Nothing left to gather for it now: pay what there is, then move on.
-    if (need.anyDeliverable)
-      return task(Kind::Deliver, zone->gameObject(), "pay part of " + zone->building->buildingTitle);
+    if (need.anyDeliverable) return task(Kind::Deliver, zone->gameObject(), "pay part of " + TitleOf(*zone));
   }
   if (selectZone && !Avoided(*selectZone, now)) return task(Kind::SelectTurret, *selectZone, "choose a turret");
+  // Nothing left to build: the firework need not wait.
+  if (!guided) {
+    if (Task wave = WaveTask(engine, true); wave.kind != Kind::None) return wave;
+  }
   return Task{Kind::Wait, {}, "wait", now + 1.0};
 }
 
@@ -394,7 +457,19 @@ bool Bot::Run(Engine& engine, Task& task) {
     if (task.kind != Kind::Wait && task.kind != Kind::Stand) Avoid(task.target, now);
     return false;
   }
-  if (task.kind == Kind::Wait) return true;
+  if (task.kind == Kind::Guard) return RunGuard(engine, task);
+  // Standing still on the launch zone launches the wave: only where that is the task.
+  GameObject* launchZone = task.launch ? nullptr : InLaunchZone();
+  if (task.kind == Kind::Wait) {
+    if (!launchZone) return true;
+    const vec3 me = game::GameData::Get().playerController->transform().position();
+    const vec3 off = me - launchZone->transform().position();
+    const vec2 dir = glm::length(vec2(off.x, off.z)) > 0.01f ? glm::normalize(vec2(off.x, off.z)) : vec2(0, -1);
+    const vec2 screen = vec2(render::GetScreen(engine).size);
+    walker_->GoTo(scene, launchZone->transform().position() + vec3(dir.x, 0, dir.y) * kOffTheLaunchZone, 0.2f);
+    walker_->Step(scene, me, now, {screen.x * 0.5f, screen.y * 0.22f});
+    return true;
+  }
   GameObject* target = task.target.get();
   if (!target || !target->activeInHierarchy()) return false;
   game::PlayerController& pc = *game::GameData::Get().playerController;
@@ -428,7 +503,7 @@ bool Bot::Run(Engine& engine, Task& task) {
       break;
     }
     case Kind::Deliver: {
-      auto* zone = target->GetComponent<game::BuildingArea>();
+      auto* zone = target->GetComponent<game::DeliveryZone>();
       if (!zone) return false;
       const Need need = NeedOf(*zone, data);
       if (need.totalLeft <= 0 || !need.anyDeliverable) return false;
@@ -497,6 +572,10 @@ bool Bot::Run(Engine& engine, Task& task) {
     default:
       break;
   }
+  if (there && launchZone) {
+    Avoid(task.target, now);
+    return false;
+  }
   if (there) {
     walker_->Stop();  // stand still: the game does the rest (work, delivery, the panel)
     return true;
@@ -532,6 +611,7 @@ void Bot::Step(Engine& engine) {
   }
   NoteLevel(engine);
   NoteLevels(engine.time().time);
+  NoteWaves(engine);
   // An open popup or turret panel asks for a tap; otherwise hands off while the player is
   // frozen (a camera flight, a popup on its way).
   if (TapPopupButton(engine)) return;

@@ -64,7 +64,7 @@ class Bot {
   const Milestones& milestones() const { return milestones_; }
 
  private:
-  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand };
+  enum class Kind { None, Deliver, Harvest, PickLoot, OpenChest, SelectTurret, Feed, Collect, Wait, Stand, Guard };
   struct Task {
     Kind kind = Kind::None;
     Ref<GameObject> target;  // the zone, harvestable, item, chest or select zone
@@ -73,6 +73,7 @@ class Bot {
     bool stepOut = false;    // Collect: the player stood in the pile already, so it steps out first
     int32_t seen = 0;        // Collect: the products on the pile as last seen
     float reach = 0;         // Stand: [m] this close to the target is there
+    bool launch = false;     // Stand: on the launch zone, to launch the wave
   };
   // A production building that is built: the stock it takes from and the pile it makes.
   struct Works {
@@ -85,6 +86,10 @@ class Bot {
   std::vector<Works> BuiltWorks() const;
   // The nearest harvestable that yields `type`, as a task, or a Task of Kind::None.
   Task GatherTask(Scene& scene, game::ResourceType type, vec3 me, double now) const;
+
+  // The nearest of `candidates` a walk can reach (not behind a fence), or nullptr. What was
+  // found out is kept for a while.
+  GameObject* NearestReachable(Scene& scene, std::vector<GameObject*> candidates, vec3 me, double now) const;
 
   void NoteLevels(double now);
   Task Choose(Engine& engine);
@@ -110,14 +115,31 @@ class Bot {
   void NoteTutorial(double now);
   bool Avoided(const GameObject& target, double now) const;
 
+  // --- the waves (wave_plan.cpp)
+  // Milestone lines for a wave launched, won or lost and a level finished, read off the wave
+  // controller and the popups; when the last wave ended.
+  void NoteWaves(Engine& engine);
+  // While a wave is on: the guard by the campfire. Otherwise the campfire's logs when they run
+  // low, the wave chest, and the launch once the firework is loaded and the base had its time
+  // to get ready (`idle`: nothing else to do, so the launch need not wait). Kind::None when
+  // none of these is due.
+  Task WaveTask(Engine& engine, bool idle);
+  // The guard: stand within the pistol's reach of the campfire, step away from a zombie that
+  // comes close.
+  bool RunGuard(Engine& engine, Task& task);
+  // The loaded firework's launch zone while the player is inside it, else nullptr: standing
+  // still there launches the wave.
+  GameObject* InLaunchZone() const;
+
   Random random_;
   Milestones milestones_;
   std::unique_ptr<Finger> finger_;
   std::unique_ptr<Walker> walker_;
   input::Input* input_ = nullptr;
   Task task_;
-  std::map<std::string, int32_t> levels_;  // building levels as last seen
-  std::map<uint32_t, double> avoid_;       // handle index -> until [s]
+  std::map<std::string, int32_t> levels_;                      // building levels as last seen
+  std::map<uint32_t, double> avoid_;                           // handle index -> until [s]
+  mutable std::map<uint32_t, std::pair<bool, double>> reach_;  // handle index -> reachable, until [s]
   bool levelSeen_ = false;
   std::map<std::string, int32_t> collected_;  // building key -> products collected so far
   std::set<std::string> fedOnce_;             // building keys whose stock the bot has filled
@@ -127,6 +149,12 @@ class Bot {
   Ref<GameObject> guidedBy_;                  // what the marker pointed at when the task was chosen
   int32_t tutorialStep_ = -1;                 // the tutorial step as last seen
   double markerSeenAt_ = 0;                   // [s] game time the marker last showed, or its step began
+  bool waveOn_ = false;                       // a launched wave has not ended, as last seen
+  int32_t waveShown_ = 0;                     // the wave launched last, counted from 1
+  Ref<GameObject> endPopup_;                  // the wave's end popup as last seen
+  double waveEndedAt_ = -1e9;                 // [s] game time the last wave's popup closed
+  double outOfReachSince_ = -1;               // [s] game time since no zombie is in the pistol's reach
+  int32_t levelNumber_ = 0;                   // the level being played, counted from 1
 };
 
 }  // namespace eh::app::autoplay

@@ -29,6 +29,14 @@ void Walker::GoTo(Scene& scene, vec3 goal, float tolerance) {
   (void)scene;
 }
 
+bool Walker::Reachable(Scene& scene, vec3 from, vec3 goal, float slack) {
+  nav::PathService* service = scene.FindSystem<nav::PathService>();
+  if (!service || !service->navMesh()) return true;
+  const nav::Path p = service->navMesh()->FindPath(from, goal);
+  if (p.error || p.waypoints.empty()) return false;
+  return glm::distance(Flat(p.waypoints.back()), Flat(goal)) <= slack;
+}
+
 void Walker::Stop() {
   finger_.Lift();
   state_ = State::Idle;

@@ -21,6 +21,9 @@ class Walker {
 
   // Heads for `goal` [m, world], arriving within `tolerance` [m] of it.
   void GoTo(Scene& scene, vec3 goal, float tolerance);
+  // Whether a walk from `from` ends within `slack` [m] of `goal` (flat distance): false for what
+  // stands behind a fence. Without a navmesh everything counts as reachable.
+  static bool Reachable(Scene& scene, vec3 from, vec3 goal, float slack);
   // Lets go of the joystick and forgets the goal.
   void Stop();
   // Called once a frame with the player's position and the frame's game time [s].
