@@ -13,49 +13,19 @@
 #include "app/game_program.h"
 #include "engine/audio/clip_library.h"
 #include "engine/audio/silent_audio_device.h"
-#include "engine/core/runner.h"
 #include "engine/save/store.h"
 #include "game/core/saving_manager.h"
+#include "app/support/headless_game.h"
 #include "support/temp_dir.h"
 
 namespace eh::app {
 namespace {
 
 namespace fs = std::filesystem;
+using eh::test::HeadlessGame;
 
 // A copy of the shipped content, whose scene files' builds are counted.
 void CopyContent(const fs::path& to) { fs::copy(ResolveAssetsDir({}), to, fs::copy_options::recursive); }
-
-// The game as the headless loop runs it, in this process.
-class HeadlessGame {
- public:
-  explicit HeadlessGame(AppOptions options) : program_(std::move(options)) {}
-
-  // Starts the game and runs frames until a level is in; false with the reason otherwise.
-  bool StartToTheLevel(std::string& error) {
-    if (!program_.Prepare(error) || !program_.Start(runner_.engine(), false, error)) return false;
-    for (frames_ = 0; frames_ < 100 && runner_.scene().buildIndex() < 1; ++frames_) Frame();
-    if (runner_.scene().buildIndex() < 1) error = "no level after 100 frames";
-    return runner_.scene().buildIndex() >= 1;
-  }
-  void Frame() {
-    program_.BeginFrame(runner_.engine());
-    program_.BeforeFrame(runner_.engine(), nullptr);
-    runner_.Frame();
-  }
-  void Play(double seconds) {
-    for (int64_t i = 0; i < static_cast<int64_t>(seconds / 0.02); ++i) Frame();
-  }
-
-  GameProgram& program() { return program_; }
-  Engine& engine() { return runner_.engine(); }
-  int framesToTheLevel() const { return frames_; }
-
- private:
-  GameProgram program_;  // outlives the engine, whose scenes hold its content
-  Runner runner_;
-  int frames_ = 0;
-};
 
 TEST(StartUp, BuildsWhatIsAboutToPlayOnceAndChecksTheRest) {
   struct Case {
