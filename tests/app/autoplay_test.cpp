@@ -4,21 +4,14 @@
 #include <sstream>
 #include <string>
 
+#include "app/support/run_command.h"
 #include "engine/save/store.h"
 #include "support/temp_dir.h"
 
 namespace eh::app {
 namespace {
 
-std::string Play(const std::string& args) {
-  const std::string cmd = std::string(EH_EXECUTABLE) + " " + args + " 2>/dev/null";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
-  return out;
-}
+std::string Play(const std::string& args) { return test::PlayEmberhold(args); }
 
 // The milestone lines without their wall times and speed, which differ from run to run.
 std::string GameTimes(const std::string& out) {

@@ -1,6 +1,6 @@
 // The bot on level 1's tutorial, following its marker: from a fresh save through every step, the
-// tutorial wave and its popups included, to the tutorial's end; from the turret steps to the end, and on after a restart at every step, from where the tutorial
-// resumes. Runs of the executable, on several seeds.
+// tutorial wave and its popups included, to the tutorial's end; from the turret steps to the end, and on after a
+// restart at every step, from where the tutorial resumes. Runs of the executable, on several seeds.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,21 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/support/run_command.h"
 #include "engine/save/store.h"
 #include "support/temp_dir.h"
 
 namespace eh::app {
 namespace {
 
-std::string Play(const std::string& args) {
-  const std::string cmd = std::string(EH_EXECUTABLE) + " " + args + " 2>/dev/null";
-  FILE* pipe = popen(cmd.c_str(), "r");
-  std::string out;
-  char buf[512];
-  while (fgets(buf, sizeof buf, pipe)) out += buf;
-  EXPECT_EQ(WEXITSTATUS(pclose(pipe)), 0) << out;
-  return out;
-}
+std::string Play(const std::string& args) { return test::PlayEmberhold(args); }
 
 // The tutorial steps a run's milestones name, in order: the one it resumed at first.
 std::vector<int> Steps(const std::string& out) {
@@ -48,7 +41,8 @@ TEST(AutoplayTutorial, FollowsTheMarkersFromAFreshSaveToTheTutorialsEnd) {
   for (int seed : {1, 2, 3}) {
     const std::string out = Play("--headless --autoplay --seconds 300 --save :memory: --seed " + std::to_string(seed));
     EXPECT_EQ(Steps(out), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14}))
-        << "seed " << seed << "\n" << out;
+        << "seed " << seed << "\n"
+        << out;
     EXPECT_NE(out.find("wave complete popup"), std::string::npos) << out;
     EXPECT_NE(out.find("tutorial over"), std::string::npos) << out;
   }

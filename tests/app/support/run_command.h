@@ -1,6 +1,7 @@
 #pragma once
 // Runs a command line through the shell, as the tests of the executable do, and returns what it
 // printed on its standard output with its exit status.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -28,6 +29,14 @@ inline CommandRun RunCommand(const std::string& command) {
 // it on the command line ("NAME=value", "env -u NAME", a wrapper).
 inline CommandRun RunEmberhold(const std::string& args, const std::string& prefix = "") {
   return RunCommand(prefix + " " + std::string(EH_EXECUTABLE) + " " + args + " 2>&1");
+}
+
+// The game's executable with `args`, which must exit with 0: what it printed on its standard
+// output (milestones, summaries); the log's lines on standard error are dropped.
+inline std::string PlayEmberhold(const std::string& args) {
+  const CommandRun run = RunCommand(std::string(EH_EXECUTABLE) + " " + args + " 2>/dev/null");
+  EXPECT_EQ(run.status, 0) << run.out;
+  return run.out;
 }
 
 }  // namespace eh::test
