@@ -633,13 +633,15 @@ void Bot::Step(Engine& engine) {
 }
 
 void Bot::Finish(Engine& engine) {
-  std::string outcome = "stopped";
+  auto count = [](int32_t n, const char* what) { return std::to_string(n) + " " + what + (n == 1 ? "" : "s"); };
+  std::string outcome = count(levelsFinished_, "level") + " finished, " + count(wavesWon_, "wave") + " won, " +
+                        std::to_string(wavesLost_) + " lost";
   if (game::PlayerData* data = game::PlayerData::playerData.get()) {
-    outcome.clear();
+    std::string built;
     for (const auto& [key, level] : data->buildingLevels) {
-      if (level > 0) outcome += (outcome.empty() ? "" : ", ") + key + " " + std::to_string(level);
+      if (level > 0) built += (built.empty() ? "" : ", ") + key + " " + std::to_string(level);
     }
-    if (outcome.empty()) outcome = "nothing built";
+    outcome += "; level " + std::to_string(levelNumber_) + ": " + (built.empty() ? "nothing built" : built);
   }
   milestones_.Summary(engine.time().time, outcome);
 }

@@ -155,6 +155,7 @@ class Bot {
   double waveEndedAt_ = -1e9;                 // [s] game time the last wave's popup closed
   double outOfReachSince_ = -1;               // [s] game time since no zombie is in the pistol's reach
   int32_t levelNumber_ = 0;                   // the level being played, counted from 1
+  int32_t wavesWon_ = 0, wavesLost_ = 0, levelsFinished_ = 0;  // over the whole run, for the summary
 };
 
 }  // namespace eh::app::autoplay

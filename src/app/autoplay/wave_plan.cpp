@@ -81,11 +81,15 @@ void Bot::NoteWaves(Engine& engine) {
   if (open && endPopup_.get() != open) {
     const std::string wave = "wave " + std::to_string(std::max(1, waveShown_));
     if (open == gui.waveFailedPopup.get()) {
+      ++wavesLost_;
       milestones_.Note(now, wave + " lost");
     } else {
+      ++wavesWon_;
       milestones_.Note(now, wave + " won");
-      if (open == gui.levelCompletePopup.get())
+      if (open == gui.levelCompletePopup.get()) {
+        ++levelsFinished_;
         milestones_.Note(now, "level " + std::to_string(levelNumber_) + " finished");
+      }
     }
   }
   if (!open && endPopup_) waveEndedAt_ = now;
