@@ -58,12 +58,7 @@ TEST_F(TutorialFixture, ARestartDuringTheTutorialWaveLoadsTheFireworkAgainAndPla
 }
 
 TEST_F(TutorialFixture, ARestartBetweenTheWonWaveAndTheClearedWorldGoesOnToTheTurret) {
-  IntoTheTutorialWave();
-  Kill(*Waves().tutorialZombie->GetComponent<ZombieMovement>());
-  runner().Advance(1.5);
-  ASSERT_TRUE(WinWave());
-  runner().Frames(2);
-  ASSERT_EQ(Step(), 10);
+  WinTheTutorialWave();
   Restart();
   EXPECT_EQ(Step(), 11);
   EXPECT_EQ(StoredStep(), 11);

@@ -112,6 +112,16 @@ struct TutorialFixture : ::testing::Test, LevelFixture {
     runner().Frame();
   }
 
+  // From the held tutorial wave through its win to step 10, the world still to be cleared.
+  void WinTheTutorialWave() {
+    IntoTheTutorialWave();
+    Kill(*Waves().tutorialZombie->GetComponent<game::ZombieMovement>());
+    runner().Advance(1.5);
+    ASSERT_TRUE(WinWave());
+    runner().Frames(2);
+    ASSERT_EQ(Step(), 10);
+  }
+
   std::vector<int64_t> ReportedSteps() {
     std::vector<int64_t> out;
     for (const auto& e : recorder->events) {

@@ -64,12 +64,7 @@ TEST_F(Marker, WaitsForATargetNotOutYetAndFollowsItOnceItMoves) {
 }
 
 TEST_F(Marker, StaysHiddenWhereTheStepHasNothingToShow) {
-  IntoTheTutorialWave();
-  Kill(*Waves().tutorialZombie->GetComponent<ZombieMovement>());
-  runner().Advance(1.5);
-  ASSERT_TRUE(WinWave());
-  runner().Frames(2);
-  ASSERT_EQ(Step(), 10);
+  WinTheTutorialWave();
   runner().Advance(1.5);
   EXPECT_FALSE(tutorial().currentTargetWaypoint->activeSelf()) << "step 10 waits for the world to be cleared";
 }
