@@ -38,7 +38,8 @@ class ComponentBinding final : public ComponentKind {
   Component& Add(GameObject& object) const override { return object.AddComponent<C>(); }
   Component* Find(GameObject& object) const override {
     for (const auto& comp : object.components()) {
-      if (typeid(*comp) == typeid(C)) return comp.get();
+      const Component& held = *comp;
+      if (typeid(held) == typeid(C)) return comp.get();
     }
     return nullptr;
   }
