@@ -83,7 +83,8 @@ std::unique_ptr<Font> Font::Load(const std::string& path, UiAtlas& atlas, std::s
     return nullptr;
   }
   const auto replacement = font->others_.find(0xFFFD);
-  font->replacement_ = replacement != font->others_.end() ? replacement->second : std::max(font->ascii_['?'], 0);
+  const int question = font->ascii_[static_cast<unsigned char>('?')];
+  font->replacement_ = replacement != font->others_.end() ? replacement->second : std::max(question, 0);
   for (int& slot : font->ascii_) {
     if (slot < 0) slot = font->replacement_;
   }
