@@ -27,13 +27,13 @@ inline constexpr const char* kNightLight = "#304070";
 // change the whole object.
 inline std::string CampfireBuildingJson(const std::string& campfire = "{}",
                                         const std::function<void(content::Json&)>& edit = nullptr) {
-  StockedSpec spec;
-  spec.key = "Campfire";
-  spec.type = "CAMPFIRE";
-  spec.rows = {"[3]", "[4]", "[5]", "[0]"};
-  spec.stockCapacities = "[0, 4, 6, 8]";
-  spec.pieces = 9;
-  content::Json b = content::Json::parse(StockedBuildingJson(spec));
+  StockedBuilding building;
+  building.key = "Campfire";
+  building.type = "CAMPFIRE";
+  building.rows = {"[3]", "[4]", "[5]", "[0]"};
+  building.stockCapacities = "[0, 4, 6, 8]";
+  building.pieces = 9;
+  content::Json b = content::Json::parse(StockedBuildingJson(building));
   b["components"][0]["campfire"] = ".";
   content::Json fire = content::Json::parse(R"({"type": "Campfire", "enabled": false, "building": ".",
       "storage": "./Storage", "lightBar": "/Gauge", "progressCanvas": "./Progress",

@@ -9,7 +9,7 @@ namespace {
 
 struct BrokenCase {
   const char* name;
-  std::function<void(test::StockedSpec&)> breakSpec;
+  std::function<void(test::StockedBuilding&)> breakBuilding;
   const char* error;  // part of the message
   std::function<void(test::ProductionFixture&)> breakFiles = nullptr;
 };
@@ -18,11 +18,11 @@ class BrokenProduction : public test::ProductionFixture, public ::testing::WithP
 
 TEST_P(BrokenProduction, IsReportedAtLoad) {
   const BrokenCase& c = GetParam();
-  test::StockedSpec spec;
-  c.breakSpec(spec);
+  test::StockedBuilding building;
+  c.breakBuilding(building);
   WriteProducts();
   if (c.breakFiles) c.breakFiles(*this);
-  WriteEconomyLevel(test::SlotJson(spec.key, 0, test::StockedBuildingJson(spec)));
+  WriteEconomyLevel(test::SlotJson(building.key, 0, test::StockedBuildingJson(building)));
   Start(1);
   ExpectLevelError(c.error);
 }

@@ -13,7 +13,7 @@
 
 namespace eh::test {
 
-struct StockedSpec {
+struct StockedBuilding {
   std::string key = "Mill";
   std::string type = "SAWMILL";                           // CAMPFIRE: a storage and no works
   std::vector<std::string> rows = {"[3]", "[4]", "[0]"};  // the price table over WOOD
@@ -25,7 +25,7 @@ struct StockedSpec {
 };
 
 // A building keyed `s.key` with its storage (and, unless a campfire, its works and pile).
-inline std::string StockedBuildingJson(const StockedSpec& s) {
+inline std::string StockedBuildingJson(const StockedBuilding& s) {
   content::Json b = content::Json::parse(BuildingJson(s.key, s.type, R"(["WOOD"])", s.rows));
   content::Json pieces = content::Json::array();
   for (int i = 0; i < s.pieces; ++i)
@@ -71,9 +71,9 @@ struct ProductionFixture : EconomyFixture {
     WriteTemplate("test/plank", R"({"name": "Plank", "components": [
         {"type": "ResultResource", "resourceType": "PLANK", "amount": 1}]})");
   }
-  void StartStocked(const StockedSpec& spec, const std::string& extraSlots = "") {
+  void StartStocked(const StockedBuilding& building, const std::string& extraSlots = "") {
     WriteProducts();
-    StartLevel(SlotJson(spec.key, 0, StockedBuildingJson(spec)) + extraSlots);
+    StartLevel(SlotJson(building.key, 0, StockedBuildingJson(building)) + extraSlots);
   }
   game::Building& Stocked(const std::string& key = "Mill") { return building(key, key); }
   game::Storage& StockOf(game::Building& b) { return *b.storage; }

@@ -11,12 +11,13 @@ namespace {
 
 struct ProductionTest : test::ProductionFixture {
   // The sawmill "Mill" at `level` with `stock` logs in store and `products` waiting on its pile.
-  void Begin(int32_t level, int32_t stock, int32_t products = 0, test::StockedSpec spec = {}, int32_t planks = 0) {
-    store().Save("buildingLevels", save::IntMap{{spec.key, level}, {"Firework", 0}});
-    store().Save("buildingStorageLoad", save::IntMap{{spec.key, stock}});
-    if (products > 0) store().Save("buildingResourcesProduced", save::IntMap{{spec.key, products}});
+  void Begin(int32_t level, int32_t stock, int32_t products = 0, test::StockedBuilding building = {},
+             int32_t planks = 0) {
+    store().Save("buildingLevels", save::IntMap{{building.key, level}, {"Firework", 0}});
+    store().Save("buildingStorageLoad", save::IntMap{{building.key, stock}});
+    if (products > 0) store().Save("buildingResourcesProduced", save::IntMap{{building.key, products}});
     store().Save("resourcesBalance", save::IntList{0, 0, 0, 0, planks, 0});
-    StartStocked(spec);
+    StartStocked(building);
   }
   Building& mill() { return Stocked("Mill"); }
   ResultProducts& pile() { return PileOf(mill()); }
@@ -109,9 +110,9 @@ TEST_F(ProductionTest, TheWarningComesOnlyWhenARunningFactoryRunsOutOfStock) {
 }
 
 TEST_F(ProductionTest, ThePileFillsRowsLayerByLayer) {
-  test::StockedSpec spec;
-  spec.pileCapacities = "[20, 20]";
-  Begin(1, 0, 0, spec);
+  test::StockedBuilding building;
+  building.pileCapacities = "[20, 20]";
+  Begin(1, 0, 0, building);
   for (int i = 0; i < 11; ++i) pile().AddResource();
   const auto& items = pile().resourcesWrapper->transform().children();
   ASSERT_EQ(items.size(), 11u);

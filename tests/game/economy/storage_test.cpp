@@ -7,8 +7,8 @@ namespace eh::game {
 namespace {
 
 // A campfire-kind building keyed "Hearth": a storage of capacity 5 at level 1, and no works.
-test::StockedSpec Hearth() {
-  test::StockedSpec s;
+test::StockedBuilding Hearth() {
+  test::StockedBuilding s;
   s.key = "Hearth";
   s.type = "CAMPFIRE";
   s.stockCapacities = "[0, 5, 8]";
@@ -17,11 +17,11 @@ test::StockedSpec Hearth() {
 }
 
 struct StorageTest : test::ProductionFixture {
-  void Begin(int32_t level, int32_t stock, int32_t logs, test::StockedSpec spec = Hearth()) {
-    store().Save("buildingLevels", save::IntMap{{spec.key, level}, {"Firework", 0}});
-    if (stock >= 0) store().Save("buildingStorageLoad", save::IntMap{{spec.key, stock}});
+  void Begin(int32_t level, int32_t stock, int32_t logs, test::StockedBuilding building = Hearth()) {
+    store().Save("buildingLevels", save::IntMap{{building.key, level}, {"Firework", 0}});
+    if (stock >= 0) store().Save("buildingStorageLoad", save::IntMap{{building.key, stock}});
     store().Save("resourcesBalance", save::IntList{0, logs, 0, 0, 0, 0});
-    StartStocked(spec);
+    StartStocked(building);
   }
   Storage& stock() { return StockOf(Stocked("Hearth")); }
 };
@@ -117,11 +117,11 @@ class FillToFull : public StorageTest, public ::testing::WithParamInterface<Fill
 
 TEST_P(FillToFull, FillsTheCampfireOnItsUpgradeWithoutSaving) {
   const FillCase& c = GetParam();
-  test::StockedSpec spec = Hearth();
-  spec.key = c.key;
-  spec.rows = {"[3]", "[4]", "[5]", "[0]"};
-  spec.stockCapacities = "[0, 4, 6, 8]";
-  Begin(c.levelBefore, 2, 0, spec);
+  test::StockedBuilding building = Hearth();
+  building.key = c.key;
+  building.rows = {"[3]", "[4]", "[5]", "[0]"};
+  building.stockCapacities = "[0, 4, 6, 8]";
+  Begin(c.levelBefore, 2, 0, building);
   Building& b = Stocked(c.key);
   b.Upgrade();
   Storage& s = StockOf(b);
