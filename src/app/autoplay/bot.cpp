@@ -60,8 +60,6 @@ std::vector<T*> Active(Scene& scene) {
   return out;
 }
 
-float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
-
 ResourceType Yield(game::ObjectType type) {
   switch (type) {
     case game::ObjectType::TREE:

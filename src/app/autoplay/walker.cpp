@@ -10,8 +10,6 @@ constexpr float kCornerReach = 0.35f;  // [m] a corner counts as passed this clo
 constexpr double kStuckAfter = 1.5;    // [s] without getting closer
 constexpr double kSidestepFor = 0.8;   // [s]
 constexpr int kSidestepsBeforeGivingUp = 3;
-
-vec2 Flat(vec3 v) { return {v.x, v.z}; }
 }  // namespace
 
 void Walker::GoTo(Scene& scene, vec3 goal, float tolerance) {

@@ -13,6 +13,11 @@ class Scene;
 
 namespace eh::app::autoplay {
 
+// On the ground, as the bot measures: a point without its height, and the distance between two
+// points so.
+inline vec2 Flat(vec3 p) { return {p.x, p.z}; }
+inline float Flat(vec3 a, vec3 b) { return glm::distance(Flat(a), Flat(b)); }
+
 class Walker {
  public:
   enum class State { Idle, Walking, Arrived, Stuck };

@@ -35,8 +35,6 @@ constexpr float kShootMargin = 1.0f;  // [m] inside the pistol's range, to be su
 constexpr double kHuntAfter = 2;      // [s] with no zombie in the pistol's reach before going for one
 constexpr float kLowLogs = 0.5f;      // the campfire's stock below this share is topped up
 
-float Flat(vec3 a, vec3 b) { return glm::distance(vec2(a.x, a.z), vec2(b.x, b.z)); }
-
 bool WaveOn(const game::WaveController& wc) { return wc.startingSoon || wc.isWorking; }
 
 std::vector<const game::ZombieMovement*> LiveZombies(const game::WaveController& wc) {
