@@ -2,7 +2,6 @@
 // same save, in one process: no error line, memory flat from the second play on, and a save that
 // opens clean at the end.
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <cstdio>
@@ -45,11 +44,10 @@ std::vector<double> PlayThreeLevels(const AppOptions& options) {
     memory.push_back(ResidentMb());
     const double until = game.engine().time().time + kLevelTimeout;
     while (game.engine().scene().buildIndex() == level && game.engine().time().time < until) game.Frame();
-    EXPECT_NE(game.engine().scene().buildIndex(), level) << "level " << level << " not finished in " << kLevelTimeout
-                                                          << " s of game time";
+    EXPECT_NE(game.engine().scene().buildIndex(), level)
+        << "level " << level << " not finished in " << kLevelTimeout << " s of game time";
     if (game.engine().scene().buildIndex() == level) break;
-    // Through the loading scene into the next level.
-    for (int i = 0; i < 100 && game.engine().scene().buildIndex() < 1; ++i) game.Frame();
+    EXPECT_TRUE(game.FramesUntilALevel()) << "through the loading scene into the next level";
   }
   game.Finish();
   memory.push_back(ResidentMb());

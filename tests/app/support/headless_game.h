@@ -16,8 +16,13 @@ class HeadlessGame {
   // Starts the game and runs frames until a level is in; false with the reason otherwise.
   bool StartToTheLevel(std::string& error) {
     if (!program_.Prepare(error) || !program_.Start(runner_.engine(), false, error)) return false;
+    if (!FramesUntilALevel()) error = "no level after 100 frames";
+    return error.empty();
+  }
+  // Runs frames while the loading scene (or nothing) is on, 100 at most; true once a level is
+  // in. The frames it took are framesToTheLevel().
+  bool FramesUntilALevel() {
     for (frames_ = 0; frames_ < 100 && runner_.scene().buildIndex() < 1; ++frames_) Frame();
-    if (runner_.scene().buildIndex() < 1) error = "no level after 100 frames";
     return runner_.scene().buildIndex() >= 1;
   }
   void Frame() {
