@@ -107,6 +107,9 @@ struct BulletScene::Impl {
     dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, CAPSULE_SHAPE_PROXYTYPE, &boxCapsule);
     world.getPairCache()->setOverlapFilterCallback(&filter);
     world.setForceUpdateAllAabbs(false);
+    // Six passes hold a rag doll's joints through a fall as well as Bullet's ten do (the
+    // bodies lie a second and go); the passes are most of the solver's cost.
+    world.getSolverInfo().m_numIterations = 6;
   }
 
   ~Impl() {

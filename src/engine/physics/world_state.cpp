@@ -462,6 +462,7 @@ void WorldState::RefreshProxy(int32_t id) {
 }
 
 void WorldState::SyncProxies() {
+  controllerLayers_ = 0;
   for (size_t i = 0; i < proxies.size(); ++i) {
     Proxy& p = proxies[i];
     if (!p.collider) continue;
@@ -472,6 +473,7 @@ void WorldState::SyncProxies() {
       p.bulletPoseDirty = false;
     }
     p.layer = p.object->layer();
+    if (p.isController) controllerLayers_ |= LayerBit(p.layer);
     if (p.layer != p.bulletLayer && bullet->HasCollider(id)) {
       p.bulletLayer = p.layer;
       bullet->SetColliderLayer(id, p.bulletLayer);
@@ -677,15 +679,17 @@ void WorldState::ControllersNearBodies(float dt) {
     const BodySlot& b = bodies[i];
     const int32_t slot = static_cast<int32_t>(i);
     if (!b.rb || !b.built || b.rb->kinematic_ || b.parts.empty() || !bullet->Awake(slot)) continue;
+    // A body that meets no controller's layer (a fallen zombie's bones) looks for none.
+    const int bodyLayer = b.rb->gameObject().layer();
+    if ((layers.MaskOf(bodyLayer) & controllerLayers_) == 0) continue;
     Aabb box = proxies[static_cast<size_t>(b.parts[0])].shape.Bounds();
     for (int32_t id : b.parts) box = Aabb::Union(box, proxies[static_cast<size_t>(id)].shape.Bounds());
     box = box.Expanded(2 * glm::length(bullet->Velocity(slot)) * dt + 0.25f);
     const int32_t rig = proxies[static_cast<size_t>(b.parts[0])].controller;
-    const int bodyLayer = b.rb->gameObject().layer();
     grid.Query(box, [&](int32_t id) {
       Proxy& q = proxies[static_cast<size_t>(id)];
-      // A controller the body cannot meet (the living round a fallen zombie's bones) stays out.
-      if (!q.isController || id == rig || !layers.Collide(bodyLayer, q.object->layer())) return;
+      // A controller the body cannot meet stays out.
+      if (!q.isController || id == rig || !layers.Collide(bodyLayer, q.layer)) return;
       q.bulletUntil = stepCount_ + kLingerSteps;
       if (bullet->HasCollider(id)) return;
       q.bulletLayer = q.object->layer();

@@ -190,6 +190,7 @@ class WorldState {
   uint32_t nextTenancy_ = 1;
   uint32_t stepCount_ = 0;
   int controllerCount_ = 0;
+  LayerMask controllerLayers_ = 0;  // the layers controllers stand on, as of the last sync
   std::vector<std::pair<int32_t, uint32_t>> bulletControllers_;  // (proxy, tenancy) in Bullet
   std::vector<int32_t> bodyOrder_;                               // bodies, parents before children
   bool orderDirty_ = true;

@@ -180,5 +180,39 @@ TEST(CharacterController, DynamicBodiesBounceOffIt) {
   EXPECT_GT(closest, 0.8f - 0.1f) << "never deep inside the capsule (radii 0.5 + 0.3)";
 }
 
+// A body meets a controller only while their layers collide, and the controller's layer is
+// read afresh every step (a zombie frozen in a wave moves to a layer of its own).
+TEST(CharacterController, BodiesMeetItOnlyWhileTheLayersCollide) {
+  constexpr int kBall = 5, kWalking = 11, kFrozen = 22;
+  for (const bool frozen : {false, true}) {
+    SCOPED_TRACE(frozen ? "frozen" : "walking");
+    Runner runner;
+    Scene& s = runner.scene();
+    LayerMatrix layers;
+    layers.Set(kBall, kWalking, false);
+    PhysicsWorld::Get(s).SetLayerMatrix(layers);
+    Floor(s);
+    CharacterController& cc = Zombie(s, "Zombie", {0, 1, 0});
+    cc.gameObject().SetLayer(kWalking);
+    runner.Advance(0.5f);  // standing, the world has seen it walking
+    if (frozen) cc.gameObject().SetLayer(kFrozen);
+    Rigidbody& ball = test::MakeBall(s, "Ball", {0.1f, 4, 0}, 0.3f, false);
+    ball.gameObject().SetLayer(kBall);
+    // How near the capsule's axis the ball came beside its body (the capsule spans y 0..2).
+    float closest = INFINITY;
+    for (int i = 0; i < 100; ++i) {
+      runner.Frame();
+      const vec3 p = ball.position();
+      if (p.y < 1.5f) closest = std::min(closest, glm::length(vec3(p.x, 0, p.z)));
+    }
+    if (frozen) {
+      EXPECT_GT(closest, 0.8f - 0.1f) << "kept out of the capsule (radii 0.5 + 0.3)";
+    } else {
+      EXPECT_LT(closest, 0.2f) << "fell straight through the capsule";
+      EXPECT_NEAR(ball.position().y, 0.3f, 0.05f) << "and lies on the floor";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace eh
