@@ -110,6 +110,9 @@ struct BulletScene::Impl {
     // Six passes hold a rag doll's joints through a fall as well as Bullet's ten do (the
     // bodies lie a second and go); the passes are most of the solver's cost.
     world.getSolverInfo().m_numIterations = 6;
+    // A falling body's box in the broadphase tree is stretched a step ahead along its way, so
+    // the tree is rebuilt round it less often.
+    broadphase.setVelocityPrediction(1);
   }
 
   ~Impl() {
