@@ -13,7 +13,9 @@
 //   cpu_p90_ms  the same, 90th percentile
 //   wall_ms     the frame's wall time, median
 //   physics_ms  of the frame, the physics step: bodies, trigger and contact reports (wall, mean)
-//   paths_ms    the path service's answers, with its workers when it has any (wall, mean)
+//   paths_ms    the path service on the main thread: taking up the step's requests before
+//               the physics step, then waiting for and delivering the answers (wall, mean); a
+//               big batch is solved by other threads while the physics steps
 //   walk_ms     Update: the zombies' walks, nearly all of it their controllers' moves (wall, mean)
 //   anim_ms     the animators' posing (wall, mean)
 //   rss_mb      resident memory of the process with the wave in the world
@@ -111,6 +113,8 @@ void RunWave(benchmark::State& state, int zombies, int workers, int turrets) {
     nav::PathService::Of(s).Configure({.workerThreads = workers});
     auto& beforePhysics = s.GetOrAddSystem<Stamp<0>>(system_order::kPhysics - 1);
     auto& afterPhysics = s.GetOrAddSystem<Stamp<1>>(system_order::kPhysics + 1);
+    auto& beforeBatch = s.GetOrAddSystem<Stamp<8>>(system_order::kPathBatch - 1);
+    auto& afterBatch = s.GetOrAddSystem<Stamp<9>>(system_order::kPathBatch + 1);
     auto& beforePaths = s.GetOrAddSystem<Stamp<2>>(system_order::kNavigation - 1);
     auto& afterPaths = s.GetOrAddSystem<Stamp<3>>(system_order::kNavigation + 1);
     auto& stepEnd = s.GetOrAddSystem<Stamp<4>>(1 << 20);          // after every system of the fixed step
@@ -134,15 +138,16 @@ void RunWave(benchmark::State& state, int zombies, int workers, int turrets) {
       wave.runner().Frame();
       const auto t1 = Clock::now();
       allocations += static_cast<double>(AllocationCount() - a0);
-      pathAllocations += static_cast<double>(afterPaths.fixedAllocations - beforePaths.fixedAllocations);
+      pathAllocations += static_cast<double>(afterPaths.fixedAllocations - beforePaths.fixedAllocations +
+                                             afterBatch.fixedAllocations - beforeBatch.fixedAllocations);
       cpu.push_back(ThreadCpuMs() - c0);
       wall.push_back(Ms(t0, t1));
       total += Ms(t0, t1);
       physicsMs += Ms(beforePhysics.fixed, afterPhysics.fixed);
-      pathsMs += Ms(beforePaths.fixed, afterPaths.fixed);
+      pathsMs += Ms(beforeBatch.fixed, afterBatch.fixed) + Ms(beforePaths.fixed, afterPaths.fixed);
       walkMs += Ms(stepEnd.fixed, frameSystems.frame);
       animMs += Ms(beforeAnim.frame, afterAnim.frame);
-      fixedMs += Ms(t0, beforePhysics.fixed);
+      fixedMs += Ms(t0, beforeBatch.fixed);
       if (turrets > 0) inFlight += Projectiles(s);
     }
     alive = wave.liveZombies();

@@ -6,7 +6,8 @@
 // Counters:
 //   main_ms        main-thread time of a fixed step (requests, path service, walking), mean
 //   main_ms_max    the same, worst step
-//   service_ms     of which the path service's own fixed step, mean
+//   service_ms     of which the path service's own steps (taking up the batch, then waiting
+//                  for and delivering its answers), mean
 //   req_per_s      requests answered per second of main-thread time
 //   plain_per_s    the same queries answered one by one by a plain corridor search and string
 //                  pulling (NavMesh::FindPath: Detour's findPath + findStraightPath), one thread
@@ -140,6 +141,14 @@ class StampAfter : public Stamp {
  public:
   using Stamp::Stamp;
 };
+class StampBeforeBatch : public Stamp {
+ public:
+  using Stamp::Stamp;
+};
+class StampAfterBatch : public Stamp {
+ public:
+  using Stamp::Stamp;
+};
 
 enum Mode { kCampfire = 0, kPlayer = 1, kMixed = 2 };
 
@@ -160,6 +169,8 @@ void BM_WaveOfPathRequests(benchmark::State& state) {
     service.Configure({.workerThreads = workers});
     auto& before = scene.GetOrAddSystem<StampBefore>(system_order::kNavigation - 1);
     auto& after = scene.GetOrAddSystem<StampAfter>(system_order::kNavigation + 1);
+    auto& beforeBatch = scene.GetOrAddSystem<StampBeforeBatch>(system_order::kPathBatch - 1);
+    auto& afterBatch = scene.GetOrAddSystem<StampAfterBatch>(system_order::kPathBatch + 1);
 
     GameObject& campfire = scene.CreateObject("Campfire");
     GameObject& player = scene.CreateObject("Player");
@@ -191,7 +202,8 @@ void BM_WaveOfPathRequests(benchmark::State& state) {
       const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
       total += ms;
       worst = std::max(worst, ms);
-      serviceTotal += std::chrono::duration<double, std::milli>(after.at - before.at).count();
+      serviceTotal += std::chrono::duration<double, std::milli>(after.at - before.at).count() +
+                      std::chrono::duration<double, std::milli>(afterBatch.at - beforeBatch.at).count();
     }
     const double answered = static_cast<double>(service.answered() - answeredBefore);
 

@@ -28,8 +28,9 @@ class SceneSystem {
 
 // Suggested orders for the engine's own systems.
 namespace system_order {
+inline constexpr int kPathBatch = 50;  // the step's path requests are taken up
 inline constexpr int kPhysics = 100;
-inline constexpr int kNavigation = 200;
+inline constexpr int kNavigation = 200;  // their answers are delivered
 inline constexpr int kTweens = 100;
 }  // namespace system_order
 

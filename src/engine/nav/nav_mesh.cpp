@@ -193,6 +193,7 @@ bool NavMesh::Impl::RebuildTile(int tx, int tz, std::string& error) {
 
 void NavMesh::Impl::Flush() {
   if (!anyDirty) return;
+  if (beforeChange) beforeChange();
   const auto began = std::chrono::steady_clock::now();
   int rebuilt = 0;
   std::string error;
@@ -219,6 +220,8 @@ void NavMesh::Impl::AfterChange() {
 }
 
 void NavMesh::Update() { impl_->Flush(); }
+
+void NavMesh::SetBeforeChange(std::function<void()> hook) { impl_->beforeChange = std::move(hook); }
 
 // ------------------------------------------------------------------------------ queries
 

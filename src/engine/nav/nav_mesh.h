@@ -3,9 +3,11 @@
 // tiles so that an obstacle that comes or goes (a fence whose area is unlocked) only rebuilds
 // the few tiles under it.
 //
-// Main thread only. Obstacle changes are gathered and the touched tiles rebuilt before the next
+// Main thread only (the path service's solver reads it from other threads while the main thread
+// waits or leaves it alone; see SetBeforeChange). Obstacle changes are gathered and the touched tiles rebuilt before the next
 // query of any kind (or at Update), so several changes in one frame cost one rebuild.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,6 +37,9 @@ class NavMesh {
   // Rebuilds the tiles that obstacle changes touched. Every query does this first; calling it
   // moves the cost to a moment of the caller's choosing.
   void Update();
+  // `hook` runs just before the walkable surface changes: the path service waits there for
+  // the batch it is solving on other threads, which reads the surface.
+  void SetBeforeChange(std::function<void()> hook);
 
   // The navmesh point nearest to `point` within the search extents; false if there is none.
   bool NearestPoint(vec3 point, vec3& nearest);

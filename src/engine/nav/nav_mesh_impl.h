@@ -1,6 +1,7 @@
 #pragma once
 // NavMesh's state, for the module's own sources and its tests: the kept build input, the Detour
 // mesh, the pending obstacle changes and the flat polygon graph.
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@ struct NavMesh::Impl {
   NavGraph graph;
   uint64_t version = 1;
   int tilesWithGround = 0;
+  std::function<void()> beforeChange;  // see NavMesh::SetBeforeChange
 
   int TileIndex(int tx, int tz) const { return tz * grid.tilesX + tx; }
   // Builds tile (tx, tz) from the current obstacles and puts it in place of the old one.

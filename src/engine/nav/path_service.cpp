@@ -77,6 +77,20 @@ struct PooledBlocks {
 struct PathService::Scratch {
   std::vector<PathQuery> queries;
   std::vector<Path*> outputs;
+  // Each query's start hint, copied from its requester: the requester table may grow while
+  // the batch is out, and the solver must not write into it.
+  std::vector<StartHint> hints;
+  std::vector<size_t> from;  // each query's entry in the batch
+};
+
+// Takes up the step's requests before the physics step, so that a big batch is solved on the
+// workers while the main thread steps the physics.
+class PathService::BatchStart : public SceneSystem {
+ public:
+  using SceneSystem::SceneSystem;
+  void FixedStep(const Time&) override {
+    if (PathService* service = scene().FindSystem<PathService>()) service->StartBatch();
+  }
 };
 
 PathService::PathService(Scene& scene)
@@ -87,9 +101,13 @@ PathService::PathService(Scene& scene)
   slots_.emplace_back();  // index 0 stands for "no requester"
 }
 
-PathService::~PathService() = default;
+PathService::~PathService() { WaitForBatch(); }
 
-PathService& PathService::Of(Scene& scene) { return scene.GetOrAddSystem<PathService>(system_order::kNavigation); }
+PathService& PathService::Of(Scene& scene) {
+  if (PathService* service = scene.FindSystem<PathService>()) return *service;
+  scene.GetOrAddSystem<BatchStart>(system_order::kPathBatch);
+  return scene.GetOrAddSystem<PathService>(system_order::kNavigation);
+}
 
 // ------------------------------------------------------------------------------ navmesh
 
@@ -101,22 +119,31 @@ bool PathService::BuildNavMesh(const BuildInput& input, std::string* error) {
 }
 
 void PathService::SetNavMesh(std::unique_ptr<NavMesh> mesh) {
+  WaitForBatch();
   // The solver keys its caches on the navmesh it last saw; a new one must not share an address
   // with a stale entry, so the solver starts afresh.
   solver_ = std::make_unique<PathSolver>(settings_.cachedTargets);
   for (Slot& s : slots_) s.hint = {};
   mesh_ = std::move(mesh);
+  if (mesh_) mesh_->SetBeforeChange([this] { WaitForBatch(); });
 }
 
 void PathService::Configure(const PathServiceSettings& settings) {
+  WaitForBatch();
   const int oldWorkers = settings_.workerThreads;
   settings_ = settings;
   solver_->SetCachedTrees(settings.cachedTargets);
   if (settings.workerThreads != oldWorkers) pool_.reset();
 }
 
-int64_t PathService::treesBuilt() const { return solver_->treesBuilt(); }
-int64_t PathService::plainSearches() const { return solver_->plainSearches(); }
+int64_t PathService::treesBuilt() const {
+  WaitForBatch();
+  return solver_->treesBuilt();
+}
+int64_t PathService::plainSearches() const {
+  WaitForBatch();
+  return solver_->plainSearches();
+}
 
 std::shared_ptr<Path> PathService::NewPath() {
   Path* path = nullptr;
@@ -255,27 +282,55 @@ void PathService::AnswerNow(RequesterId id, uint32_t ticket, vec3 start, vec3 en
   batch[0].end = end;
   batch[0].callback = std::move(anonymous);
   std::vector<std::shared_ptr<Path>> results;
-  Solve(batch, results);
+  Scratch work;
+  Prepare(batch, results, work);
+  if (!work.queries.empty()) solver_->Solve(*mesh_, work.queries, work.outputs, nullptr);
+  PutBackHints(batch, work);
   Deliver(batch, results);
 }
 
 // ---------------------------------------------------------------------------- answering
 
-void PathService::FixedStep(const Time&) {
-  if (pending_.empty()) return;
+void PathService::StartBatch() {
+  if (batchOut_ || pending_.empty()) return;
   batch_.swap(pending_);
   pending_.clear();
   for (const Pending& p : batch_) {
     if (Slot* s = SlotOf(p.requester)) s->pending = -1;
   }
-  Solve(batch_, results_);
+  Prepare(batch_, results_, *scratch_);
+  batchOut_ = true;
+  Scratch& work = *scratch_;
+  if (work.queries.empty()) return;
+  WorkerPool* pool = PoolFor(work.queries.size());
+  if (!pool) {
+    solver_->Solve(*mesh_, work.queries, work.outputs, nullptr);
+    return;
+  }
+  if (!task_) task_ = std::make_unique<BackgroundTask>();
+  task_->Start([this, pool] { solver_->Solve(*mesh_, scratch_->queries, scratch_->outputs, pool); });
+}
+
+void PathService::WaitForBatch() const {
+  if (task_) task_->Wait();
+}
+
+void PathService::FixedStep(const Time&) {
+  if (!batchOut_) return;
+  WaitForBatch();
+  PutBackHints(batch_, *scratch_);
+  batchOut_ = false;
   Deliver(batch_, results_);
   batch_.clear();
   results_.clear();
 }
 
-void PathService::Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results) {
+void PathService::Prepare(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results, Scratch& work) {
   results.assign(batch.size(), nullptr);
+  work.queries.clear();
+  work.outputs.clear();
+  work.hints.clear();
+  work.from.clear();
   if (!mesh_) {
     if (!warnedNoMesh_) {
       LogWarn("paths requested in scene '{}', which has no navmesh; they get error results", scene().name());
@@ -290,23 +345,27 @@ void PathService::Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr
     }
     return;
   }
-  std::vector<PathQuery> local;
-  std::vector<Path*> localOut;
-  const bool reuse = &batch == &batch_;
-  std::vector<PathQuery>& queries = reuse ? scratch_->queries : local;
-  std::vector<Path*>& outputs = reuse ? scratch_->outputs : localOut;
-  queries.clear();
-  outputs.clear();
+  mesh_->Update();  // obstacle changes go in here, on the main thread, before the solver reads
   for (size_t i = 0; i < batch.size(); ++i) {
     const Pending& p = batch[i];
     if (p.cancelled) continue;
-    Slot* s = SlotOf(p.requester);
+    const Slot* s = SlotOf(p.requester);
     if (p.requester.index != 0 && !s) continue;  // closed since
     results[i] = NewPath();
-    queries.push_back({p.start, p.end, s ? &s->hint : nullptr});
-    outputs.push_back(results[i].get());
+    work.hints.push_back(s ? s->hint : StartHint{});
+    work.from.push_back(i);
+    work.outputs.push_back(results[i].get());
   }
-  solver_->Solve(*mesh_, queries, outputs, PoolFor(queries.size()));
+  for (size_t k = 0; k < work.from.size(); ++k) {
+    const Pending& p = batch[work.from[k]];
+    work.queries.push_back({p.start, p.end, &work.hints[k]});
+  }
+}
+
+void PathService::PutBackHints(const std::vector<Pending>& batch, Scratch& work) {
+  for (size_t k = 0; k < work.from.size(); ++k) {
+    if (Slot* s = SlotOf(batch[work.from[k]].requester)) s->hint = work.hints[k];
+  }
 }
 
 void PathService::Deliver(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results) {

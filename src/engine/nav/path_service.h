@@ -1,12 +1,15 @@
 #pragma once
 // The scene's path service: owns the navmesh and answers path requests on the main thread.
 //
-// Requests made during a frame are gathered and answered together in the fixed step (at
-// system_order::kNavigation, after physics), so a request made in FixedUpdate is answered in the
-// same step and any other one by the next step. The batch shares the work of requesters that
-// head for the same place (see path_solver.h) and spreads the rest over a few worker threads
-// that the main thread waits for; callbacks always run on the main thread, in request order.
-// A synchronous service answers inside Request instead (tests).
+// Requests made during a frame are gathered and answered together in the fixed step: the
+// batch is taken up before the physics step (system_order::kPathBatch) and its answers are
+// delivered after it (system_order::kNavigation), so a request made in FixedUpdate is answered
+// in the same step and any other one by the next step. The batch shares the work of requesters
+// that head for the same place (see path_solver.h). A big batch is solved by a background
+// thread and a few workers while the main thread steps the physics; a small one on the main
+// thread. Callbacks always run on the main thread, in request order, and the answers are the
+// same whatever the threads. While a batch is out the navmesh holds still: a change to it
+// waits for the batch. A synchronous service answers inside Request instead (tests).
 //
 //   auto& paths = nav::PathService::Of(scene);
 //   paths.BuildNavMesh(input, &error);
@@ -24,6 +27,7 @@
 
 namespace eh::nav {
 
+class BackgroundTask;
 class NavMesh;
 class PathSolver;
 class WorkerPool;
@@ -47,7 +51,8 @@ class PathService : public SceneSystem {
   explicit PathService(Scene& scene);
   ~PathService() override;
 
-  // The scene's service, made at system_order::kNavigation on first use.
+  // The scene's service, made at system_order::kNavigation on first use (with the step that
+  // takes up its batches, at system_order::kPathBatch).
   static PathService& Of(Scene& scene);
 
   // --- the navmesh
@@ -65,7 +70,7 @@ class PathService : public SceneSystem {
   // gets the path by the next fixed step; a scene without a navmesh gets an error result.
   void Request(vec3 start, vec3 end, Callback callback);
 
-  // Answers the gathered requests.
+  // Delivers the answers of the batch taken up before the physics step.
   void FixedStep(const Time& time) override;
 
   // --- counters, for tests and benchmarks
@@ -105,10 +110,20 @@ class PathService : public SceneSystem {
   Slot* SlotOf(RequesterId id);
   const Slot* SlotOf(RequesterId id) const;
 
+  class BatchStart;  // the system at kPathBatch
+  struct Scratch;     // the solver's inputs and outputs for one batch
+
   void Enqueue(RequesterId id, uint32_t ticket, vec3 start, vec3 end, Callback anonymous);
   void AnswerNow(RequesterId id, uint32_t ticket, vec3 start, vec3 end, Callback anonymous);
-  // Computes paths for `batch` into `results`, one per entry (cancelled ones stay null).
-  void Solve(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results);
+  // Takes up the requests gathered so far and starts solving them.
+  void StartBatch();
+  // Returns once the batch out, if any, is solved.
+  void WaitForBatch() const;
+  // Makes the results of `batch` (one per entry; cancelled ones stay null) and the solver's
+  // queries for them in `work`; error results when there is no navmesh.
+  void Prepare(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results, Scratch& work);
+  // Hands the requesters of `batch` the start hints the solver left in `work`.
+  void PutBackHints(const std::vector<Pending>& batch, Scratch& work);
   void Deliver(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results);
   WorkerPool* PoolFor(size_t batchSize);
   // A result from the pool: results are recycled, with the room of their waypoint lists, since a
@@ -123,10 +138,11 @@ class PathService : public SceneSystem {
   std::vector<Slot> slots_;
   std::vector<uint32_t> freeSlots_;
   std::vector<Pending> pending_;
-  std::vector<Pending> batch_;
+  std::vector<Pending> batch_;  // taken up and not yet delivered
   std::vector<std::shared_ptr<Path>> results_;
-  struct Scratch;  // the solver's inputs and outputs, reused
   std::unique_ptr<Scratch> scratch_;
+  bool batchOut_ = false;
+  std::unique_ptr<BackgroundTask> task_;  // solves big batches; last, so it stops first
   int64_t answered_ = 0;
   bool warnedNoMesh_ = false;
 };

@@ -93,7 +93,6 @@ void PathSolver::Sync(NavMesh& mesh, int participants) {
 
 void PathSolver::Solve(NavMesh& mesh, std::span<const PathQuery> queries, std::span<Path* const> out,
                        WorkerPool* pool) {
-  mesh.Update();
   Sync(mesh, pool ? pool->participants() : 1);
   ++stamp_;
   const size_t n = queries.size();

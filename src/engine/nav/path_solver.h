@@ -40,6 +40,8 @@ class PathSolver {
   ~PathSolver();
 
   // Fills out[i] with the path for queries[i]. `pool` may be null (all on the calling thread).
+  // Reads the navmesh as it stands: pending obstacle changes must be applied first
+  // (NavMesh::Update), since this may run on a thread other than the main one.
   void Solve(NavMesh& mesh, std::span<const PathQuery> queries, std::span<Path* const> out, WorkerPool* pool);
 
   void SetCachedTrees(int count) { cachedTrees_ = count < 1 ? 1 : count; }

@@ -75,4 +75,55 @@ void WorkerPool::ParallelFor(size_t count, size_t grain, const Body& body) {
   done_.wait(lock, [&] { return finished_.load(std::memory_order_acquire) == pieces_; });
 }
 
+// ------------------------------------------------------------------------- background task
+
+BackgroundTask::BackgroundTask() { thread_ = std::thread([this] { Main(); }); }
+
+BackgroundTask::~BackgroundTask() {
+  Wait();
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
+}
+
+void BackgroundTask::Start(std::function<void()> job) {
+  Wait();
+  {
+    std::lock_guard lock(mutex_);
+    job_ = std::move(job);
+    busy_ = true;
+  }
+  running_ = true;
+  wake_.notify_all();
+}
+
+void BackgroundTask::Wait() {
+  if (!running_) return;
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] { return !busy_; });
+  running_ = false;
+}
+
+void BackgroundTask::Main() {
+  for (;;) {
+    std::function<void()> job;
+    {
+      std::unique_lock lock(mutex_);
+      wake_.wait(lock, [&] { return stop_ || (busy_ && job_); });
+      if (stop_) return;
+      job = std::move(job_);
+      job_ = nullptr;
+    }
+    job();
+    {
+      std::lock_guard lock(mutex_);
+      busy_ = false;
+    }
+    done_.notify_all();
+  }
+}
+
 }  // namespace eh::nav

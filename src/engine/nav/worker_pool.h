@@ -52,4 +52,32 @@ class WorkerPool {
   std::atomic<size_t> finished_{0};  // pieces done
 };
 
+// One thread that runs one job at a time while its owner goes on: Start hands it a job, Wait
+// returns once the job is done. The owner keeps still whatever the job reads or writes until
+// it has waited.
+class BackgroundTask {
+ public:
+  BackgroundTask();
+  ~BackgroundTask();  // waits for the job, then ends the thread
+  BackgroundTask(const BackgroundTask&) = delete;
+  BackgroundTask& operator=(const BackgroundTask&) = delete;
+
+  // Runs `job` on the task's thread; a job still running is waited for first.
+  void Start(std::function<void()> job);
+  void Wait();
+  bool running() const { return running_; }  // started and not yet waited for (owner's view)
+
+ private:
+  void Main();
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::condition_variable done_;
+  std::function<void()> job_;
+  bool busy_ = false;  // a job is handed over and not finished
+  bool stop_ = false;
+  bool running_ = false;
+  std::thread thread_;  // last: it starts once everything above is made
+};
+
 }  // namespace eh::nav

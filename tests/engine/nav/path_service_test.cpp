@@ -219,6 +219,56 @@ TEST(PathServiceThreads, GiveTheSameAnswersInTheSameOrderAsTheMainThreadAlone) {
   EXPECT_EQ(alone.answers, shared.answers);
 }
 
+// A batch big enough for the workers is solved while the physics steps. A fence put up in
+// between (from a trigger report, say) waits for that batch: its answers are the ones of the
+// navmesh they were asked on, and the next step's go round the fence.
+TEST(PathServiceObstacles, AChangeWhileABatchIsOutWaitsForItAndCountsFromTheNextStep) {
+  class PutUpFence : public SceneSystem {
+   public:
+    using SceneSystem::SceneSystem;
+    void FixedStep(const Time&) override {
+      if (!armed) return;
+      armed = false;
+      NavMesh& mesh = *PathService::Of(scene()).navMesh();
+      ASSERT_TRUE(mesh.AddObstacle(Obstacle::Box(99, {0, 1, 0}, {0.3f, 1, 12})));
+      vec3 near;
+      mesh.NearestPoint({0, 0, 0}, near);  // a query applies the change at once
+    }
+    bool armed = false;
+  };
+  Runner runner;
+  PathService& service = PathService::Of(runner.scene());
+  service.SetNavMesh(test::MustBuild(test::OpenGround()));
+  service.Configure({.workerThreads = 3});
+  auto& fence = runner.scene().GetOrAddSystem<PutUpFence>(system_order::kPhysics);
+  std::vector<PathRequester*> requesters;
+  std::vector<std::vector<vec3>> answers(300);
+  for (int i = 0; i < 300; ++i) {
+    requesters.push_back(&runner.scene().CreateObject("r").AddComponent<PathRequester>());
+  }
+  // From the left half straight across the line x = 0 to the right half.
+  auto ask = [&] {
+    for (int i = 0; i < 300; ++i) {
+      const float z = -8 + 16.0f * static_cast<float>(i) / 300;
+      requesters[static_cast<size_t>(i)]->Request({-10, 0, z}, {10, 0, z}, [&answers, i](PathResult p) {
+        answers[static_cast<size_t>(i)] = p->waypoints;
+      });
+    }
+  };
+  auto straight = [&] {
+    int n = 0;
+    for (const auto& w : answers) n += w.size() == 2;
+    return n;
+  };
+  ask();
+  fence.armed = true;
+  runner.Frame();
+  EXPECT_EQ(straight(), 300) << "asked before the fence: straight across";
+  ask();
+  runner.Frame();
+  EXPECT_EQ(straight(), 0) << "asked after: round the fence";
+}
+
 TEST(PathServiceObstacles, AFenceLeavesTheNavmeshWhenItsObjectIsDeactivated) {
   Runner runner;
   PathService& service = PathService::Of(runner.scene());
