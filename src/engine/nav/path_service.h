@@ -36,8 +36,9 @@ struct PathPool;
 struct PathServiceSettings {
   // Answer inside Request, before it returns, on the calling thread alone.
   bool synchronous = false;
-  // Threads that share a batch with the main thread: -1 picks from the machine (at most 3),
-  // 0 keeps everything on the main thread. Results are the same whatever the count.
+  // Workers that solve a big batch with the service's background thread: -1 picks from the
+  // machine (at most 3), 0 keeps everything on the main thread. Results are the same whatever
+  // the count.
   int workerThreads = -1;
   // Search trees kept between steps, one per target polygon [Limit: >= 1]; a batch that asks
   // for more new targets than this answers the rest with plain searches.
