@@ -34,21 +34,38 @@ float Camera::aspect() const {
   return s.x / s.y;
 }
 
-glm::mat4 Camera::viewMatrix() const {
+const Camera::Matrices& Camera::Current() const {
+  Matrices& m = matrices_;
+  const glm::vec4 rect = pixelRect();
+  const uint32_t version = transform().version();
+  if (m.valid && m.version == version && m.rect == rect && m.fieldOfView == fieldOfView_ && m.nearClip == nearClip &&
+      m.farClip == farClip) {
+    return m;
+  }
   const Transform& t = transform();
   const glm::mat4 inverse = glm::mat4_cast(glm::conjugate(t.rotation())) * glm::translate(glm::mat4(1), -t.position());
-  return glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * inverse;
-}
-
-glm::mat4 Camera::projectionMatrix() const {
+  m.view = glm::scale(glm::mat4(1), glm::vec3(1, 1, -1)) * inverse;
+  m.toWorld = glm::inverse(m.view);
   const float n = std::max(nearClip, 1e-3f);
   const float f = std::max(farClip, n * 1.001f);
-  return glm::perspective(glm::radians(fieldOfView_), aspect(), n, f);
+  m.projection = glm::perspective(glm::radians(fieldOfView_), rect.z / rect.w, n, f);
+  m.valid = true;
+  m.version = version;
+  m.rect = rect;
+  m.fieldOfView = fieldOfView_;
+  m.nearClip = nearClip;
+  m.farClip = farClip;
+  return m;
 }
 
+glm::mat4 Camera::viewMatrix() const { return Current().view; }
+
+glm::mat4 Camera::projectionMatrix() const { return Current().projection; }
+
 vec3 Camera::WorldToViewportPoint(vec3 world) const {
-  const glm::vec4 view = viewMatrix() * glm::vec4(world, 1);
-  const glm::vec4 clip = projectionMatrix() * view;
+  const Matrices& m = Current();
+  const glm::vec4 view = m.view * glm::vec4(world, 1);
+  const glm::vec4 clip = m.projection * view;
   float w = clip.w;
   if (std::abs(w) < 1e-7f) w = w < 0 ? -1e-7f : 1e-7f;
   const glm::vec2 ndc = glm::vec2(clip) / w;
@@ -57,16 +74,17 @@ vec3 Camera::WorldToViewportPoint(vec3 world) const {
 
 vec3 Camera::WorldToScreenPoint(vec3 world) const {
   const vec3 v = WorldToViewportPoint(world);
-  const glm::vec4 r = pixelRect();
+  const glm::vec4 r = matrices_.rect;  // as the point was projected with
   return {r.x + v.x * r.z, r.y + v.y * r.w, v.z};
 }
 
 vec3 Camera::ScreenToWorldPoint(vec3 screen) const {
-  const glm::vec4 r = pixelRect();
+  const Matrices& m = Current();
+  const glm::vec4 r = m.rect;
   const glm::vec2 ndc = 2.0f * (glm::vec2(screen) - glm::vec2(r.x, r.y)) / glm::vec2(r.z, r.w) - 1.0f;
   const float tanHalf = std::tan(glm::radians(fieldOfView_) * 0.5f);
-  const glm::vec3 view{ndc.x * screen.z * tanHalf * aspect(), ndc.y * screen.z * tanHalf, -screen.z};
-  return vec3(glm::inverse(viewMatrix()) * glm::vec4(view, 1));
+  const glm::vec3 view{ndc.x * screen.z * tanHalf * (r.z / r.w), ndc.y * screen.z * tanHalf, -screen.z};
+  return vec3(m.toWorld * glm::vec4(view, 1));
 }
 
 Ray Camera::ScreenPointToRay(vec2 screen) const {

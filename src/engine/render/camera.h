@@ -64,6 +64,18 @@ class Camera : public Component {
 
  private:
   friend class RenderWorld;
+  // The matrices as last worked out, with what they were worked out from: health bars and
+  // labels project dozens of points a frame through a camera that moves once.
+  struct Matrices {
+    bool valid = false;
+    uint32_t version = 0;  // of the camera's transform
+    glm::vec4 rect{0};
+    float fieldOfView = 0, nearClip = 0, farClip = 0;
+    glm::mat4 view{1}, projection{1}, toWorld{1};  // toWorld undoes view
+  };
+  const Matrices& Current() const;
+
+  mutable Matrices matrices_;
   float fieldOfView_ = 60;
   int32_t slot_ = -1;
   uint64_t order_ = 0;  // when it was enabled, for equal depths

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "engine/core/runner.h"
 #include "engine/render/camera.h"
@@ -74,6 +75,46 @@ TEST(Camera, FollowsItsParentRig) {
   ExpectNear(camera.WorldToScreenPoint({0, 5, 0}), {50, 50, 10}, 0.02f, "the rig moved the camera");
   rig.transform().SetLocalEulerAngles({0, 180, 0});  // now at (0, 5, 10) looking along -z
   ExpectNear(camera.WorldToScreenPoint({-10, 5, 0}), {100, 50, 10}, 0.02f, "turned round, -x is on the right");
+}
+
+// A camera keeps its matrices between projections; whatever they are made from may change
+// between two of them, and the next one must see it.
+TEST(Camera, ProjectsWithWhatChangedSinceItsLastProjection) {
+  struct Case {
+    const char* what;
+    std::function<void(Camera&, Engine&)> change;
+  };
+  const Case cases[] = {
+      {"moved", [](Camera& c, Engine&) { c.transform().SetPosition({1, 2, -3}); }},
+      {"turned", [](Camera& c, Engine&) { c.transform().SetLocalEulerAngles({10, 20, 0}); }},
+      {"field of view", [](Camera& c, Engine&) { c.SetFieldOfView(40); }},
+      {"far plane", [](Camera& c, Engine&) { c.farClip = 20; }},
+      {"viewport", [](Camera& c, Engine&) { c.viewport = {0.25f, 0, 0.5f, 1}; }},
+      {"screen", [](Camera&, Engine& e) { SetScreen(e, {{300, 200}}); }},
+  };
+  const vec3 point{2, 1, 9};
+  for (const Case& c : cases) {
+    Runner runner;
+    SetScreen(runner.engine(), {{100, 100}});
+    auto& camera = runner.scene().CreateObject("Camera").AddComponent<Camera>();
+    (void)camera.WorldToScreenPoint(point);
+    (void)camera.projectionMatrix();
+    c.change(camera, runner.engine());
+    const vec3 seen = camera.WorldToScreenPoint(point);
+    // The same camera made afresh after the change.
+    Runner fresh;
+    SetScreen(fresh.engine(), GetScreen(runner.engine()));
+    GameObject& o = fresh.scene().CreateObject("Camera");
+    o.transform().SetPosition(camera.transform().position());
+    o.transform().SetRotation(camera.transform().rotation());
+    auto& same = o.AddComponent<Camera>();
+    same.SetFieldOfView(camera.fieldOfView());
+    same.farClip = camera.farClip;
+    same.viewport = camera.viewport;
+    ExpectNear(seen, same.WorldToScreenPoint(point), 1e-3f, c.what);
+    EXPECT_EQ(camera.projectionMatrix(), same.projectionMatrix()) << c.what;
+    ExpectNear(camera.ScreenToWorldPoint(seen), point, 1e-3f, c.what);
+  }
 }
 
 TEST(Camera, ScreenToWorldUndoesWorldToScreen) {
