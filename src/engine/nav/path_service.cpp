@@ -362,7 +362,7 @@ void PathService::Prepare(std::vector<Pending>& batch, std::vector<std::shared_p
   }
 }
 
-void PathService::PutBackHints(const std::vector<Pending>& batch, Scratch& work) {
+void PathService::PutBackHints(const std::vector<Pending>& batch, const Scratch& work) {
   for (size_t k = 0; k < work.from.size(); ++k) {
     if (Slot* s = SlotOf(batch[work.from[k]].requester)) s->hint = work.hints[k];
   }

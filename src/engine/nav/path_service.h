@@ -124,7 +124,7 @@ class PathService : public SceneSystem {
   // queries for them in `work`; error results when there is no navmesh.
   void Prepare(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results, Scratch& work);
   // Hands the requesters of `batch` the start hints the solver left in `work`.
-  void PutBackHints(const std::vector<Pending>& batch, Scratch& work);
+  void PutBackHints(const std::vector<Pending>& batch, const Scratch& work);
   void Deliver(std::vector<Pending>& batch, std::vector<std::shared_ptr<Path>>& results);
   WorkerPool* PoolFor(size_t batchSize);
   // A result from the pool: results are recycled, with the room of their waypoint lists, since a
