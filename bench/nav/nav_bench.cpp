@@ -126,29 +126,17 @@ class Zombie : public Component {
   size_t waypoint = 0;
 };
 
-// Stamps the time at its place in the fixed step's order of systems.
+// Stamps the time at its place in the fixed step's order of systems (a scene holds one system
+// of a type, so each place has a tag of its own).
+template <int Tag>
 class Stamp : public SceneSystem {
  public:
   using SceneSystem::SceneSystem;
   void FixedStep(const Time&) override { at = Clock::now(); }
   Clock::time_point at;
 };
-class StampBefore : public Stamp {
- public:
-  using Stamp::Stamp;
-};
-class StampAfter : public Stamp {
- public:
-  using Stamp::Stamp;
-};
-class StampBeforeBatch : public Stamp {
- public:
-  using Stamp::Stamp;
-};
-class StampAfterBatch : public Stamp {
- public:
-  using Stamp::Stamp;
-};
+
+double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
 
 enum Mode { kCampfire = 0, kPlayer = 1, kMixed = 2 };
 
@@ -167,10 +155,10 @@ void BM_WaveOfPathRequests(benchmark::State& state) {
       return;
     }
     service.Configure({.workerThreads = workers});
-    auto& before = scene.GetOrAddSystem<StampBefore>(system_order::kNavigation - 1);
-    auto& after = scene.GetOrAddSystem<StampAfter>(system_order::kNavigation + 1);
-    auto& beforeBatch = scene.GetOrAddSystem<StampBeforeBatch>(system_order::kPathBatch - 1);
-    auto& afterBatch = scene.GetOrAddSystem<StampAfterBatch>(system_order::kPathBatch + 1);
+    auto& beforeBatch = scene.GetOrAddSystem<Stamp<0>>(system_order::kPathBatch - 1);
+    auto& afterBatch = scene.GetOrAddSystem<Stamp<1>>(system_order::kPathBatch + 1);
+    auto& before = scene.GetOrAddSystem<Stamp<2>>(system_order::kNavigation - 1);
+    auto& after = scene.GetOrAddSystem<Stamp<3>>(system_order::kNavigation + 1);
 
     GameObject& campfire = scene.CreateObject("Campfire");
     GameObject& player = scene.CreateObject("Player");
@@ -199,11 +187,10 @@ void BM_WaveOfPathRequests(benchmark::State& state) {
     for (int s = 0; s < steps; ++s) {
       const auto t0 = Clock::now();
       runner.Frame();
-      const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+      const double ms = Ms(t0, Clock::now());
       total += ms;
       worst = std::max(worst, ms);
-      serviceTotal += std::chrono::duration<double, std::milli>(after.at - before.at).count() +
-                      std::chrono::duration<double, std::milli>(afterBatch.at - beforeBatch.at).count();
+      serviceTotal += Ms(beforeBatch.at, afterBatch.at) + Ms(before.at, after.at);
     }
     const double answered = static_cast<double>(service.answered() - answeredBefore);
 

@@ -298,9 +298,9 @@ void PathService::StartBatch() {
   for (const Pending& p : batch_) {
     if (Slot* s = SlotOf(p.requester)) s->pending = -1;
   }
-  Prepare(batch_, results_, *scratch_);
-  batchOut_ = true;
   Scratch& work = *scratch_;
+  Prepare(batch_, results_, work);
+  batchOut_ = true;
   if (work.queries.empty()) return;
   WorkerPool* pool = PoolFor(work.queries.size());
   if (!pool) {
